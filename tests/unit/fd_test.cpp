@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include "runtime/errno.h"
+#include "runtime/fd.h"
+#include "runtime/platform.h"
+#include "runtime/string.h"
+
+namespace norv {
+namespace {
+
+// A scratch file name in the Wine prefix's temporary folder.
+std::string temp_name(const char *tag)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    return std::string(dir) + "norv_fd_" + tag + "_" + std::to_string(GetCurrentProcessId());
+}
+
+// Closes every descriptor from `from` up that a test opened.
+void close_from(int from)
+{
+    for (int fd = from; fd < fd_slot_count(); ++fd)
+        if (fd_handle(fd))
+            close(fd);
+}
+
+class Descriptors : public testing::Test {
+protected:
+    void TearDown() override { close_from(3); }
+};
+
+TEST_F(Descriptors, DevNullDiscardsWritesOnBothFamilies)
+{
+    int fd = open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 3);
+    EXPECT_EQ(write(fd, "hello", 5), 5);
+    EXPECT_EQ(close(fd), 0);
+}
+
+TEST_F(Descriptors, LowestFreeNumberAndGrowthByOneSlot)
+{
+    int first = open("/dev/null", O_RDONLY);
+    ASSERT_EQ(first, 3);
+    std::vector<int> fds;
+    for (int i = 4; i < 10; ++i)
+        fds.push_back(open("/dev/null", O_RDONLY));
+    EXPECT_EQ(fds.back(), 9);
+    EXPECT_EQ(fd_slot_count(), 10);
+    EXPECT_EQ(open("/dev/null", O_RDONLY), 10);
+    EXPECT_EQ(fd_slot_count(), 11);
+    ASSERT_EQ(close(5), 0);
+    EXPECT_EQ(open("/dev/null", O_RDONLY), 5);
+}
+
+TEST_F(Descriptors, SecondCloseFailsWithInvalidHandle)
+{
+    int fd = open("/dev/null", O_RDONLY);
+    ASSERT_EQ(close(fd), 0);
+    errno = 0;
+    EXPECT_EQ(close(fd), -1);
+    EXPECT_EQ(errno, W_INVALID_HANDLE);
+    errno = 0;
+    EXPECT_EQ(close(-1), -1);
+    EXPECT_EQ(errno, W_INVALID_HANDLE);
+    EXPECT_EQ(read(1000, nullptr, 0), -1);
+    EXPECT_EQ(isatty(77), -1);
+}
+
+TEST_F(Descriptors, Dup2BeyondTheTableAndDupfd)
+{
+    int fd = open("/dev/null", O_WRONLY);
+    int slots = fd_slot_count();
+    ASSERT_LT(slots, 20);
+    EXPECT_EQ(dup2(fd, 20), 20);
+    EXPECT_EQ(fd_slot_count(), 21);
+    for (int i = slots; i < 20; ++i)
+        EXPECT_EQ(fd_handle(i), nullptr) << i;
+    EXPECT_EQ(write(20, "x", 1), 1);
+    // F_DUPFD takes the first free slot at or above its argument.
+    EXPECT_EQ(fcntl(fd, F_DUPFD, 10), 10);
+    EXPECT_EQ(fcntl(fd, F_DUPFD, 20), 21);
+    EXPECT_EQ(fcntl(fd, F_SETFD, FD_CLOEXEC), 0);
+    EXPECT_EQ(fcntl(fd, F_GETFD), 0);
+    EXPECT_EQ(write(fd, "x", 1), 1);
+    errno = 0;
+    EXPECT_EQ(fcntl(fd, F_GETFL), -1);
+    EXPECT_EQ(errno, W_INVALID_FUNCTION);
+    EXPECT_EQ(fcntl(fd, 8), -1);
+    EXPECT_EQ(fcntl(fd, F_SETFL, 123), 0);
+    EXPECT_EQ(dup2(fd, -1), -1);
+    // dup2 onto itself leaves the descriptor open on a fresh handle.
+    EXPECT_EQ(dup2(fd, fd), fd);
+    EXPECT_EQ(write(fd, "x", 1), 1);
+}
+
+TEST_F(Descriptors, PipesCannotSeekAndEndAtZero)
+{
+    // A named pipe reached through the device name space "\\.\".
+    std::string name = "\\\\.\\pipe\\norv_fd_" + std::to_string(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                     4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    int fd = open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    DWORD n;
+    ASSERT_TRUE(WriteFile(server, "ab", 2, &n, nullptr));
+    errno = 0;
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR_), -1);
+    EXPECT_EQ(errno, E_SPIPE);
+    char buf[8];
+    EXPECT_EQ(read(fd, buf, sizeof buf), 2);
+    CloseHandle(server);
+    errno = 0;
+    EXPECT_EQ(read(fd, buf, sizeof buf), 0);  // the writer has gone
+    EXPECT_EQ(errno, 0);
+}
+
+TEST_F(Descriptors, CreateExclusiveTruncateAndReadOnlyMode)
+{
+    std::string name = temp_name("excl");
+    DeleteFileA(name.c_str());
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(write(fd, "abcdef", 6), 6);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR_), 6);
+    EXPECT_EQ(lseek(fd, 2, SEEK_SET_), 2);
+    EXPECT_EQ(lseek(fd, 0, SEEK_END_), 6);
+    close(fd);
+    errno = 0;
+    EXPECT_EQ(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC, 0644), -1);
+    EXPECT_EQ(errno, (int)ERROR_ALREADY_EXISTS);  // ERROR_FILE_EXISTS is remapped
+    fd = open(name.c_str(), O_RDONLY | O_EXCL);
+    ASSERT_GE(fd, 0);
+    char buf[8] = {};
+    EXPECT_EQ(read(fd, buf, sizeof buf), 6);
+    EXPECT_EQ(read(fd, buf, sizeof buf), 0);
+    close(fd);
+    fd = open(name.c_str(), O_WRONLY | O_APPEND);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR_), 6);
+    close(fd);
+    DeleteFileA(name.c_str());
+
+    std::string ro = temp_name("ro");
+    DeleteFileA(ro.c_str());
+    int old = umask(0);
+    fd = open(ro.c_str(), O_WRONLY | O_CREAT, 0444);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_TRUE(GetFileAttributesA(ro.c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(ro.c_str());
+    // The creation mask removes write bits before the attributes are chosen.
+    umask(0222);
+    fd = open(ro.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_TRUE(GetFileAttributesA(ro.c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(ro.c_str());
+    umask(old);
+}
+
+TEST_F(Descriptors, MissingFilesAndBadNames)
+{
+    errno = 0;
+    EXPECT_EQ(open(temp_name("missing").c_str(), O_RDONLY), -1);
+    EXPECT_EQ(errno, (int)ERROR_FILE_NOT_FOUND);
+    // A name ending in ':' never creates a file.
+    errno = 0;
+    EXPECT_EQ(open("nosuchdevice:", O_WRONLY | O_CREAT | O_TRUNC, 0644), -1);
+    EXPECT_EQ(GetFileAttributesA("nosuchdevice"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(errno, 0);
+}
+
+TEST_F(Descriptors, LocksAreExclusiveRanges)
+{
+    std::string name = temp_name("lock");
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    write(fd, "0123456789", 10);
+    struct flock lk = {1, 0, 2, 4, 0};
+    EXPECT_EQ(fcntl(fd, F_GETLK, &lk), 0);
+    EXPECT_EQ(lk.l_type, F_UNLCK);
+    lk = {1, 0, 2, 4, 0};
+    EXPECT_EQ(fcntl(fd, F_SETLK, &lk), 0);
+    errno = 0;
+    EXPECT_EQ(fcntl(fd, F_SETLK, &lk), -1);  // already locked
+    EXPECT_EQ(errno, W_INVALID_FUNCTION);
+    lk.l_type = F_UNLCK;
+    EXPECT_EQ(fcntl(fd, F_SETLKW, &lk), 0);
+    lk.l_whence = 5;
+    EXPECT_EQ(fcntl(fd, F_SETLK, &lk), -1);
+    lk = {F_UNLCK, 0, 0, 1, 0};
+    EXPECT_EQ(fcntl(fd, F_GETLK, &lk), -1);
+    close(fd);
+    DeleteFileA(name.c_str());
+}
+
+TEST(Platform, FamilyMatchesThePrefix)
+{
+    const char *want = ::getenv("NORV_FAMILY");
+    bool win95 = want && std::string(want) == "win95";
+    EXPECT_EQ(is_win95(), win95);
+}
+
+} // namespace
+} // namespace norv
