@@ -1,0 +1,7 @@
+#include "diag.h"
+
+namespace norv {
+
+const char *utility_name;
+
+} // namespace norv
