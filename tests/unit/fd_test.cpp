@@ -197,6 +197,31 @@ TEST_F(Descriptors, LocksAreExclusiveRanges)
     DeleteFileA(name.c_str());
 }
 
+TEST(DescriptorTable, MissingStandardHandleBecomesAPlaceholder)
+{
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE));
+    ASSERT_EQ(fd_table_init(), 0);
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    EXPECT_EQ(fd_slot_count(), 10);
+    char c;
+    errno = 12345;
+    EXPECT_EQ(read(0, &c, 1), -1);
+    EXPECT_EQ(errno, 12345);
+    EXPECT_EQ(write(0, "x", 1), -1);
+    EXPECT_EQ(errno, 12345);
+    // A placeholder counts as open: F_DUPFD skips it and dup2 copies it.
+    EXPECT_EQ(fcntl(1, F_DUPFD, 0), 3);
+    EXPECT_EQ(dup2(0, 4), 4);
+    EXPECT_EQ(read(4, &c, 1), -1);
+    EXPECT_EQ(close(4), 0);
+    EXPECT_EQ(close(3), 0);
+    EXPECT_EQ(close(0), 0);
+    EXPECT_EQ(close(0), -1);
+    EXPECT_EQ(errno, W_INVALID_HANDLE);
+    ASSERT_EQ(fd_table_init(), 0);  // back to the real standard handles
+}
+
 TEST(Platform, FamilyMatchesThePrefix)
 {
     const char *want = ::getenv("NORV_FAMILY");

@@ -1,0 +1,239 @@
+#include "harness.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace harness {
+
+namespace {
+
+std::string win_path(std::string p)
+{
+    for (char &c : p)
+        if (c == '/')
+            c = '\\';
+    return "Z:" + p;
+}
+
+// Reads a pipe to its end.
+void drain(HANDLE h, std::string *out)
+{
+    char buf[65536];
+    DWORD got;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got)
+        out->append(buf, got);
+}
+
+std::string env_block(const std::vector<std::string> &entries)
+{
+    std::string block;
+    for (const std::string &e : entries) {
+        block += e;
+        block += '\0';
+    }
+    if (entries.empty())
+        block += '\0';
+    block += '\0';
+    return block;
+}
+
+struct Pipe {
+    HANDLE read = nullptr, write = nullptr;
+    Pipe(bool child_reads)
+    {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        CreatePipe(&read, &write, &sa, 0);
+        // Only the child's end is inherited.
+        SetHandleInformation(child_reads ? write : read, HANDLE_FLAG_INHERIT, 0);
+    }
+    ~Pipe()
+    {
+        if (read) CloseHandle(read);
+        if (write) CloseHandle(write);
+    }
+    void close_end(HANDLE &h)
+    {
+        CloseHandle(h);
+        h = nullptr;
+    }
+};
+
+void remove_tree(const std::string &dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = dir + "\\" + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+std::vector<std::string> &scratch_dirs()
+{
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+void remove_scratch_dirs()
+{
+    for (const std::string &d : scratch_dirs())
+        remove_tree(d);
+}
+
+} // namespace
+
+std::string program(const char *name)
+{
+    return win_path(NORV_BIN_DIR) + "\\" + name + ".exe";
+}
+
+std::string scratch_dir()
+{
+    static int serial;
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    std::string dir = std::string(tmp) + "norv_e2e_" + std::to_string(GetCurrentProcessId()) +
+                      "_" + std::to_string(++serial);
+    remove_tree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    if (scratch_dirs().empty())
+        std::atexit(remove_scratch_dirs);
+    scratch_dirs().push_back(dir);
+    return dir;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::string data;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return data;
+    drain(h, &data);
+    CloseHandle(h);
+    return data;
+}
+
+void write_file(const std::string &path, const std::string &data)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    if (!data.empty())
+        WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
+    CloseHandle(h);
+}
+
+std::vector<std::string> inherited_env()
+{
+    std::vector<std::string> out;
+    char *block = GetEnvironmentStringsA();
+    for (const char *e = block; *e; e += strlen(e) + 1)
+        if (*e != '=')
+            out.push_back(e);
+    FreeEnvironmentStringsA(block);
+    return out;
+}
+
+Result run(const std::string &exe, const Run &how)
+{
+    Result r;
+    Pipe in(true), out(false), err(false);
+
+    std::vector<std::string> env = how.env ? *how.env : inherited_env();
+    HANDLE mapping = nullptr;
+    size_t block_size = 20;
+    if (how.arg_block) {
+        for (const std::string &a : *how.arg_block)
+            block_size += a.size() + 1;
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, &sa, PAGE_READWRITE, 0,
+                                     (DWORD)block_size, nullptr);
+        char hex[32];
+        snprintf(hex, sizeof hex, "%lx", (unsigned long)(uintptr_t)mapping);
+        env.push_back("NORVARGS=" + (how.norvargs_override.empty() ? std::string(hex)
+                                                                  : how.norvargs_override));
+    } else if (!how.norvargs_override.empty()) {
+        env.push_back("NORVARGS=" + how.norvargs_override);
+    }
+    std::string block = env_block(env);
+
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = how.no_stdin ? INVALID_HANDLE_VALUE : in.read;
+    si.hStdOutput = out.write;
+    si.hStdError = err.write;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = how.command_line;
+    BOOL ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                             how.arg_block ? CREATE_SUSPENDED : 0, block.data(),
+                             how.cwd.empty() ? nullptr : how.cwd.c_str(), &si, &pi);
+    in.close_end(in.read);
+    out.close_end(out.write);
+    err.close_end(err.write);
+    if (!ok) {
+        r.status = 0xFFFFFFFF;
+        r.err = "harness: CreateProcessA failed: " + std::to_string(GetLastError());
+        if (mapping)
+            CloseHandle(mapping);
+        return r;
+    }
+    if (mapping) {
+        char *view = static_cast<char *>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        uint32_t pid = pi.dwProcessId + how.arg_block_pid_delta;
+        uint32_t argc = (uint32_t)how.arg_block->size();
+        memcpy(view + 8, &pid, 4);
+        memcpy(view + 16, &argc, 4);
+        char *p = view + 20;
+        for (const std::string &a : *how.arg_block) {
+            memcpy(p, a.c_str(), a.size() + 1);
+            p += a.size() + 1;
+        }
+        UnmapViewOfFile(view);
+        ResumeThread(pi.hThread);
+    }
+
+    std::thread feeder([&] {
+        DWORD put;
+        size_t done = 0;
+        while (done < how.stdin_data.size() &&
+               WriteFile(in.write, how.stdin_data.data() + done,
+                         (DWORD)(how.stdin_data.size() - done), &put, nullptr))
+            done += put;
+        in.close_end(in.write);
+    });
+    std::thread out_reader(drain, out.read, &r.out);
+    std::thread err_reader(drain, err.read, &r.err);
+
+    if (WaitForSingleObject(pi.hProcess, how.timeout_ms) == WAIT_TIMEOUT) {
+        TerminateProcess(pi.hProcess, 0xDEAD);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        r.timed_out = true;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    r.status = code;
+    feeder.join();
+    out_reader.join();
+    err_reader.join();
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (mapping)
+        CloseHandle(mapping);
+    return r;
+}
+
+} // namespace harness

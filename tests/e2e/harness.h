@@ -1,0 +1,54 @@
+// The Windows-side harness of the end-to-end tests: starts a program with an
+// exact command line and environment block (and, if asked, a parent's
+// argument block), feeds its standard input, and captures standard output,
+// standard error and the full 32-bit exit code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+struct Run {
+    std::string command_line;                      // exactly as CreateProcessA gets it
+    std::optional<std::vector<std::string>> env;   // the whole block; nullopt inherits ours
+    std::string stdin_data;                        // written to a pipe, then closed
+    bool no_stdin = false;                         // start with no standard input handle
+    std::string cwd;                               // empty: ours
+    // The parent's side of the argument block: the strings, argv[0] first.
+    // The harness adds "NORVARGS=<handle in hex>" to the environment.
+    std::optional<std::vector<std::string>> arg_block;
+    uint32_t arg_block_pid_delta = 0;  // non-zero: write another process id
+    std::string norvargs_override;     // non-empty: this text instead of the handle
+    uint32_t timeout_ms = 60000;
+};
+
+struct Result {
+    std::string out;
+    std::string err;
+    uint32_t status = 0;
+    bool timed_out = false;
+};
+
+// Runs `exe` (a Windows path) as described.
+Result run(const std::string &exe, const Run &how);
+
+// The Windows path of a program built into the build tree's bin folder,
+// for example program("cmp") or program("probe").
+std::string program(const char *name);
+
+// A fresh scratch folder for one test (Windows path, no trailing slash),
+// removed with its contents at the end of the test program.
+std::string scratch_dir();
+
+// Reads or writes a whole file.
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &data);
+
+// The current process's environment as a list of entries (for building
+// variations of it), without the "=X:" drive entries.
+std::vector<std::string> inherited_env();
+
+} // namespace harness
