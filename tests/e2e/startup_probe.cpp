@@ -16,7 +16,29 @@ namespace norv {
 
 namespace {
 
-void put(const char *s) { write(1, s, (unsigned)strlen(s)); }
+// Output is gathered and written at once, so that the probe's own cost stays
+// small beside the start-up it reports on.
+char out[1 << 17];
+unsigned used;
+
+void flush_out()
+{
+    write(1, out, used);
+    used = 0;
+}
+
+void put(const char *s)
+{
+    unsigned n = (unsigned)strlen(s);
+    if (used + n > sizeof out)
+        flush_out();
+    if (n > sizeof out) {
+        write(1, s, n);
+        return;
+    }
+    memcpy(out + used, s, n);
+    used += n;
+}
 
 void put_int(long v)
 {
@@ -47,6 +69,7 @@ void report_order(int n)
     put(" as ");
     put_int(++order);
     put("\n");
+    flush_out();
 }
 void fn_first() { report_order(1); }
 void fn_second() { report_order(2); }
@@ -71,6 +94,7 @@ int main(int argc, char **argv, char **envp)
         line("drive=", *d);
 
     const char *action = getenv("PROBE_ACTION");
+    flush_out();
     if (!action)
         return 0;
     if (!strncmp(action, "exit:", 5))
@@ -83,6 +107,7 @@ int main(int argc, char **argv, char **envp)
         put("33rd atexit=");
         put_int(atexit(fn_other));
         put("\n");
+        flush_out();
         return 3;
     }
     if (!strcmp(action, "crash")) {
@@ -102,6 +127,7 @@ int main(int argc, char **argv, char **envp)
         put(" again=");
         put_int(close(0));
         put("\n");
+        flush_out();
     }
     if (!strncmp(action, "open:", 5)) {
         const char *name = action + 5;
@@ -125,6 +151,7 @@ int main(int argc, char **argv, char **envp)
             put_int(lseek(fd, 0, 1));
         }
         put("\n");
+        flush_out();
     }
     return 0;
 }

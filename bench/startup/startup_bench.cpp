@@ -1,0 +1,64 @@
+// Starts two programs alternately, many times each, and prints the median
+// wall time from CreateProcessA to process end, with the ratio.
+//   startup_bench RUNS PROGRAM REFERENCE
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+static double run_once(const std::string &exe, HANDLE sink)
+{
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = sink;
+    si.hStdOutput = sink;
+    si.hStdError = sink;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = "\"" + exe + "\"";
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&a);
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &si, &pi)) {
+        std::fprintf(stderr, "cannot start %s\n", exe.c_str());
+        std::exit(2);
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    QueryPerformanceCounter(&b);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return (double)(b.QuadPart - a.QuadPart) * 1000.0 / (double)f.QuadPart;
+}
+
+static double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: startup_bench RUNS PROGRAM REFERENCE\n");
+        return 2;
+    }
+    int runs = std::atoi(argv[1]);
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE sink = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, 3, &sa, OPEN_EXISTING, 0, nullptr);
+    std::vector<double> ours, ref;
+    run_once(argv[2], sink);  // warm caches
+    run_once(argv[3], sink);
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(run_once(argv[2], sink));
+        ref.push_back(run_once(argv[3], sink));
+    }
+    double m1 = median(ours), m2 = median(ref);
+    std::printf("%-28s %8.2f ms (median of %d)\n", "startup probe (our runtime)", m1, runs);
+    std::printf("%-28s %8.2f ms (median of %d)\n", "static C hello world", m2, runs);
+    std::printf("%-28s %8.2fx (goal: at most 1.20x)\n", "ratio", m1 / m2);
+    return 0;
+}
