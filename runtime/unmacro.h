@@ -41,3 +41,11 @@
 #undef opterr
 #undef optopt
 #undef getopt
+#undef setlocale
+#undef LC_ALL
+#undef LC_COLLATE
+#undef LC_CTYPE
+#undef LC_MONETARY
+#undef LC_NUMERIC
+#undef LC_TIME
+#undef LC_MESSAGES
