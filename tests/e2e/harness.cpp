@@ -194,7 +194,7 @@ Result run(const std::string &exe, const Run &how)
     if (mapping) {
         char *view = static_cast<char *>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
         uint32_t pid = pi.dwProcessId + how.arg_block_pid_delta;
-        uint32_t argc = (uint32_t)how.arg_block->size();
+        uint32_t argc = how.arg_block_argc ? *how.arg_block_argc : (uint32_t)how.arg_block->size();
         memcpy(view + 8, &pid, 4);
         memcpy(view + 16, &argc, 4);
         char *p = view + 20;

@@ -21,6 +21,7 @@ struct Run {
     // The harness adds "NORVARGS=<handle in hex>" to the environment.
     std::optional<std::vector<std::string>> arg_block;
     uint32_t arg_block_pid_delta = 0;  // non-zero: write another process id
+    std::optional<uint32_t> arg_block_argc;  // a count other than the strings'.
     std::string norvargs_override;     // non-empty: this text instead of the handle
     uint32_t timeout_ms = 60000;
 };

@@ -169,21 +169,28 @@ TEST(StartupBlock, BlockForAnotherProcessOrBadHandleIsIgnored)
 
 TEST(StartupBlock, CountRunningPastTheViewIsInvalid)
 {
-    // The block states more strings than the mapping holds: start-up must
-    // not read past the view and falls back to the command line.
+    // The block states more strings than its view holds: start-up must not
+    // read past the view, and falls back to the command line.
+    for (uint32_t count : {100000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        harness::Run how;
+        how.command_line = "prog line";
+        how.env = Lines{"A=1"};
+        how.arg_block = Lines{"a", "b"};
+        how.arg_block_argc = count;
+        auto r = harness::run(harness::program("startup_probe"), how);
+        EXPECT_EQ(r.status, 0u) << count;
+        EXPECT_EQ(args(r), (Lines{"prog", "line"})) << count;
+        EXPECT_EQ(user_env(r.out), Lines{"A=1"}) << count;
+    }
+    // A count that fits the view's zero bytes is valid: the missing
+    // strings are empty.
     harness::Run how;
     how.command_line = "prog line";
     how.env = Lines{"A=1"};
-    how.arg_block = Lines{std::string(5000, 'x')};
-    // Rewrite the count after the harness has written the block: the
-    // harness writes argc = 1; a pid delta of 0 keeps the block valid, so
-    // instead state a huge count through a block whose strings fill the
-    // view completely with no terminator.
-    how.arg_block = Lines{};
-    for (int i = 0; i < 3; ++i)
-        how.arg_block->push_back(std::string(100, 'a' + i));
-    auto ok = harness::run(harness::program("startup_probe"), how);
-    EXPECT_EQ(values(ok.out, "argc="), Lines{"3"});
+    how.arg_block = Lines{"a", "b"};
+    how.arg_block_argc = 4;
+    auto r = harness::run(harness::program("startup_probe"), how);
+    EXPECT_EQ(args(r), (Lines{"a", "b", "", ""}));
 }
 
 TEST(StartupExit, StatusKeepsLowEightBits)
