@@ -49,3 +49,6 @@
 #undef LC_NUMERIC
 #undef LC_TIME
 #undef LC_MESSAGES
+#undef _IOFBF
+#undef _IOLBF
+#undef _IONBF
