@@ -1,5 +1,7 @@
 #include "heap.h"
+#include "diag.h"
 #include "errno.h"
+#include "stdio.h"
 #include "string.h"
 #include "win32.h"
 
@@ -9,13 +11,39 @@ namespace {
 
 HANDLE heap;  // fetched on first use, never released
 
-bool have_heap()
+// A failure of the heap itself is told on stderr at once. Before main has
+// named the utility the process is still in its start-up, `_main`. A
+// message whose printing needs the heap again (the stream's buffer) is not
+// printed twice; the stream then writes through without a buffer.
+void heap_message(const char *format, ...)
+{
+    static bool reporting;
+    if (reporting)
+        return;
+    reporting = true;
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fflush(stderr);
+    reporting = false;
+}
+
+const char *name() { return utility_name ? utility_name : "_main"; }
+
+// The block's address as the messages show it: its low 32 bits.
+unsigned address(const void *block) { return unsigned(uintptr_t(block)); }
+
+bool have_heap(const char *operation)
 {
     if (!heap)
         heap = GetProcessHeap();
     if (heap)
         return true;
-    errno_from_win32();
+    int e = map_win32_error(GetLastError());
+    heap_message("%s: %s%s failed: GetProcessHeap() failed: %s\n", name(), "", operation,
+                 strerror(e));
+    errno = e;
     return false;
 }
 
@@ -30,7 +58,7 @@ void *alloc_failed()
 
 void *malloc(size_t size)
 {
-    if (!have_heap())
+    if (!have_heap("malloc()"))
         return nullptr;
     void *p = HeapAlloc(heap, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, size);
     return p ? p : alloc_failed();
@@ -40,7 +68,7 @@ void *realloc(void *block, size_t size)
 {
     if (!block)
         return malloc(size);
-    if (!have_heap())
+    if (!have_heap("realloc()"))
         return nullptr;
     void *p = HeapReAlloc(heap, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, block, size);
     return p ? p : alloc_failed();
@@ -48,9 +76,19 @@ void *realloc(void *block, size_t size)
 
 void free(void *block)
 {
-    if (!heap || !block)
+    if (!block)
+        return;  // nothing to free, with or without a heap
+    if (!heap) {
+        heap_message("%s: %sfree(0x%x) failed: heap not initialized\n", name(), "",
+                     address(block));
         return;
-    HeapFree(heap, 0, block);
+    }
+    if (!HeapFree(heap, 0, block)) {
+        int saved = errno;
+        heap_message("%s: %sfree(0x%x) failed: HeapFree() failed: %s\n", name(), "",
+                     address(block), strerror(map_win32_error(GetLastError())));
+        errno = saved;
+    }
 }
 
 char *strdup(const char *text)
