@@ -5,12 +5,14 @@
 #include <vector>
 #include "gencat_lib.h"
 #include "runtime/catalog.h"
+#include "runtime/diag.h"
 #include "runtime/errno.h"
 #include "runtime/fd.h"
 #include "runtime/format.h"
 #include "runtime/locale.h"
 #include "runtime/rootdir.h"
 #include "runtime/startup.h"
+#include "runtime/stdio.h"
 
 namespace norv {
 namespace {
@@ -529,6 +531,81 @@ TEST_F(Catalogs, MutatedCatalogsNeverReadOutsideTheFile)
     // The mutations leave enough catalogs sound to exercise the lookups.
     EXPECT_GT(opened, 300);
     EXPECT_GT(translated, 300);
+}
+
+// ---- diagnostics -------------------------------------------------------------------------
+
+// What reaches descriptor 2 while a case runs.
+std::string captured;
+int capture(int fd, const void *buffer, unsigned count)
+{
+    if (fd == 2)
+        captured.append(static_cast<const char *>(buffer), count);
+    return (int)count;
+}
+
+class Diagnostics : public Catalogs {
+protected:
+    StreamWriter previous = nullptr;
+    const char *saved_name = utility_name;
+
+    void SetUp() override
+    {
+        Catalogs::SetUp();
+        fflush(stderr);
+        captured.clear();
+        previous = set_stream_writer(capture);
+        utility_name = "probe";
+    }
+    void TearDown() override
+    {
+        fflush(stderr);
+        set_stream_writer(previous);
+        utility_name = saved_name;
+        Catalogs::TearDown();
+    }
+    std::string output()
+    {
+        fflush(stderr);
+        std::string s = captured;
+        captured.clear();
+        return s;
+    }
+};
+
+TEST_F(Diagnostics, WarningLooksUpItsFormat)
+{
+    errno = 3;
+    EXPECT_EQ(report_warning("241##Unknown option \"-%c\"", 'x'), '\n');
+    EXPECT_EQ(output(), "probe: Unknown option \"-x\"\r\n");
+    EXPECT_EQ(errno, 3);
+
+    install("fr", 241, "Option inconnue \"-%c\"");
+    setlocale(LC_MESSAGES, "fr");
+    utility_name = nullptr;   // no name yet: nothing in front
+    report_warning("241##Unknown option \"-%c\"", 'q');
+    EXPECT_EQ(output(), "Option inconnue \"-q\"\r\n");
+}
+
+TEST_F(Diagnostics, ErrorAddsTheSystemTextAndKeepsErrno)
+{
+    errno = -8;
+    int n = report_error("cannot remove %s", "d");
+    std::string line = "probe: cannot remove d: directory not empty\n";
+    EXPECT_EQ(n, (int)line.size());
+    EXPECT_EQ(output(), "probe: cannot remove d: directory not empty\r\n");
+    EXPECT_EQ(errno, -8);
+}
+
+TEST_F(Diagnostics, EmptySystemTextGivesTheNumber)
+{
+    // A catalog that gives the runtime's "unknown error" an empty text.
+    install("xx", 641, "");
+    setlocale(LC_MESSAGES, "xx");
+    errno = -1;
+    report_error("%s failed", "it");
+    EXPECT_EQ(output(), "probe: it failed: error -1\r\n");
+    EXPECT_EQ(errno, -1);
 }
 
 } // namespace
