@@ -1,0 +1,120 @@
+// Exercises the streams, strerror, signals and heap messages from inside a
+// real process; the action is the first argument:
+//   lines N END         N numbered lines on stdout, then END: "exit" (return
+//                       from main), "_exit" (no flushing) or "flush" (fflush,
+//                       one more line, then _exit)
+//   file PATH N         appends N numbered lines to PATH through stdout
+//                       (descriptor 1 moved onto the file), then _exit
+//   stderr END          a whole line and a partial one on stderr and a line
+//                       on stdout, then END as above
+//   errno               errno survives the first output to a pipe
+//   raise N             raise(N), then the result and errno on stdout
+//   strerror N...       each number's text in brackets, one per line
+//   user32              whether USER32 is loaded before and after strerror
+//   sigpipe             a line on stderr, a partial one, then stdout output
+//                       until a write fails
+//   heapfree            frees a block the heap never gave out
+#include "runtime/errno.h"
+#include "runtime/fd.h"
+#include "runtime/heap.h"
+#include "runtime/number.h"
+#include "runtime/signal.h"
+#include "runtime/startup.h"
+#include "runtime/stdio.h"
+#include "runtime/string.h"
+#include "runtime/win32.h"
+
+namespace norv {
+
+namespace {
+
+void numbered_lines(int from, int count)
+{
+    for (int i = from; i < from + count; ++i)
+        printf("%05d abcdefghijklmnopqrstuvwxy\n", i);
+}
+
+int finish(const char *how, int lines_so_far)
+{
+    if (!strcmp(how, "_exit"))
+        _exit(0);
+    if (!strcmp(how, "flush")) {
+        fflush(stdout);
+        numbered_lines(lines_so_far, 1);
+        _exit(0);
+    }
+    return 0;
+}
+
+int number(const char *text) { return (int)strtol(text, nullptr, 0); }
+
+} // namespace
+
+int main(int argc, char **argv, char **)
+{
+    const char *action = argc > 1 ? argv[1] : "";
+
+    if (!strcmp(action, "lines") && argc == 4) {
+        int n = number(argv[2]);
+        numbered_lines(0, n);
+        return finish(argv[3], n);
+    }
+    if (!strcmp(action, "file") && argc == 4) {
+        int fd = open(argv[2], O_WRONLY);
+        if (fd < 0 || lseek(fd, 0, SEEK_END_) < 0 || dup2(fd, 1) != 1 || close(fd) < 0)
+            return 3;
+        numbered_lines(0, number(argv[3]));
+        _exit(0);
+    }
+    if (!strcmp(action, "stderr") && argc == 3) {
+        fprintf(stderr, "whole line\npartial");
+        printf("on stdout\n");
+        return finish(argv[2], 0);
+    }
+    if (!strcmp(action, "errno")) {
+        errno = 4242;
+        printf("x");
+        int after_printf = errno;
+        fflush(stdout);
+        fprintf(stderr, "%d\n", after_printf);
+        return 0;
+    }
+    if (!strcmp(action, "raise") && argc == 3) {
+        printf("buffered ");
+        errno = 0;
+        int r = raise(number(argv[2]));
+        printf("raise=%d errno=%d\n", r, errno);
+        return 0;
+    }
+    if (!strcmp(action, "strerror")) {
+        for (int i = 2; i < argc; ++i)
+            printf("[%s]\n", strerror(number(argv[i])));
+        return 0;
+    }
+    if (!strcmp(action, "user32")) {
+        printf("before=%d\n", GetModuleHandleA("user32.dll") != nullptr);
+        strerror(2);
+        printf("after=%d\n", GetModuleHandleA("user32.dll") != nullptr);
+        return 0;
+    }
+    if (!strcmp(action, "sigpipe")) {
+        fprintf(stderr, "whole line\npartial");
+        for (int i = 0; i < 100000; ++i)
+            putchar('p');
+        fprintf(stderr, "not reached\n");
+        return 0;
+    }
+    if (!strcmp(action, "heapfree")) {
+        static char not_from_heap[64];
+        printf("%x\n", (unsigned)(uintptr_t)(not_from_heap + 16));
+        fflush(stdout);
+        errno = 99;
+        free(not_from_heap + 16);
+        printf("errno=%d\n", errno);
+        return 0;
+    }
+    fprintf(stderr, "stdio_probe: unknown action\n");
+    return 2;
+}
+
+} // namespace norv
