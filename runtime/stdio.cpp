@@ -107,6 +107,15 @@ int put_run(FILE *fp, const char *p, size_t n)
             fp->cnt += int(k);
             p += k;
             n -= k;
+        } else if (*p == '\n' && fp->cnt <= -2 && !(fp->flags & IO_LINE)) {
+            // What the slow path would do for a line feed that fits
+            // without a flush: CR (in text mode) and LF into the buffer.
+            if (fp->flags & IO_TEXT)
+                *fp->ptr++ = '\r';
+            *fp->ptr++ = '\n';
+            fp->cnt = int(fp->ptr - fp->end);
+            ++p;
+            --n;
         } else {
             if (putc_slow((unsigned char)*p, fp) < 0)
                 return -1;
