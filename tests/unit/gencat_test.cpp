@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <random>
 #include <string>
 #include "gencat_lib.h"
 #include "runtime/catalog.h"
@@ -169,6 +171,94 @@ TEST(GencatReader, MergesIntoWhatIsThereAndRefusesDamage)
     bad = image;
     bad[image.size() - 8 - 8 - 16] = 5;  // first message number above the second
     EXPECT_TRUE(refuses(bad));
+}
+
+// Writes a text as a source line would hold it: escapes for the characters
+// that need them, long texts split over continued lines.
+std::string encode(const std::string &text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (i && i % 50 == 0)
+            out += "\\\n";
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 32 || c >= 127) {
+                char oct[8];
+                std::snprintf(oct, sizeof oct, "\\%03o", c);
+                out += oct;
+            } else {
+                out += (char)c;
+            }
+        }
+    }
+    return out;
+}
+
+// Random catalogs from a fixed seed: the source written for them parses
+// back to the same sets, and the catalog written for them reads back the
+// same.
+TEST(GencatRoundTrip, SourceAndCatalogGiveBackTheSets)
+{
+    std::mt19937 rng(42);
+    for (int round = 0; round < 200; ++round) {
+        Sets sets;
+        std::string source;
+        int set_count = 1 + (int)(rng() % 6);
+        for (int k = 0; k < set_count; ++k) {
+            int32_t set = 1 + (int32_t)(rng() % 300);
+            source += "$set " + std::to_string(set) + " comment\n";
+            for (int m = (int)(rng() % 30); m > 0; --m) {
+                int32_t number = (int32_t)(rng() % 5000);
+                std::string text;
+                for (int len = (int)(rng() % 120); len > 0; --len)
+                    text += (char)(1 + rng() % 255);
+                sets[set][number] = text;
+                source += std::to_string(number) + " " + encode(text) + (rng() % 2 ? "\r\n" : "\n");
+            }
+        }
+        Sets parsed;
+        gencat::SourceError e;
+        ASSERT_TRUE(gencat::parse_source(source, parsed, e)) << e.line << ": " << e.message;
+        EXPECT_EQ(parsed, sets);
+
+        std::string error;
+        std::string image = gencat::write_catalog(sets, error);
+        ASSERT_EQ(error, "");
+        Sets back;
+        ASSERT_TRUE(gencat::read_catalog(image, back));
+        for (auto it = sets.begin(); it != sets.end();)
+            it = it->second.empty() ? sets.erase(it) : std::next(it);
+        EXPECT_EQ(back, sets);
+    }
+}
+
+// Random bytes as a source: the parser either accepts them or names a line
+// that exists; it never runs off the text.
+TEST(GencatRoundTrip, GarbageSourcesEndCleanly)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = "0123456789 $\\\"\n\rsetquodlx\t";
+    for (int round = 0; round < 3000; ++round) {
+        std::string source;
+        for (int len = (int)(rng() % 80); len > 0; --len)
+            source += rng() % 8 ? alphabet[rng() % (sizeof alphabet - 1)] : (char)rng();
+        Sets sets;
+        gencat::SourceError e;
+        if (!gencat::parse_source(source, sets, e)) {
+            int lines = 1;
+            for (char c : source)
+                lines += c == '\n';
+            EXPECT_GE(e.line, 1);
+            EXPECT_LE(e.line, lines) << source;
+            EXPECT_FALSE(e.message.empty());
+        }
+    }
 }
 
 } // namespace
