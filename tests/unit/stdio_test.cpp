@@ -6,6 +6,7 @@
 #include <string>
 #include "runtime/errno.h"
 #include "runtime/fd.h"
+#include "runtime/heap.h"
 #include "runtime/stdio.h"
 
 namespace norv {
@@ -167,6 +168,23 @@ TEST_F(Streams, DecidingTheBufferingOfAFileKeepsErrno)
     EXPECT_EQ(fp->end - fp->base, 1024);
     EXPECT_EQ(fp->cnt, -1023);
     EXPECT_EQ(fp->ungot, -1);
+}
+
+TEST_F(Streams, InvalidDescriptorCountsAsAConsole)
+{
+    FILE *fp = &stream_table[STREAM_COUNT - 1];
+    *fp = FILE{};
+    fp->fd = 999;
+    fp->flags = IO_OPEN | IO_TEXT;
+    fp->ungot = fp->held = -1;
+    EXPECT_EQ(putc('a', fp), 'a');
+    EXPECT_EQ(fp->flags & (IO_CONSOLE | IO_LINE | IO_DECIDED),
+              IO_CONSOLE | IO_LINE | IO_DECIDED);
+    EXPECT_EQ(putc('\n', fp), '\n') << "buffered: the failure shows on flush";
+    EXPECT_TRUE(fp->flags & IO_ERR);
+    EXPECT_EQ(fflush(fp), -1);
+    free(fp->base);
+    *fp = FILE{};
 }
 
 TEST_F(Streams, LineBufferedStreamWritesAtLineFeedsAndShowsPrompts)
