@@ -23,7 +23,7 @@ struct Catalog {
 
 namespace {
 
-constexpr int INVALID_DATA = 13;   // ERROR_INVALID_DATA
+constexpr int INVALID_DATA = ERROR_INVALID_DATA;   // a file that is no sound catalog
 constexpr size_t PAGE_ENTRIES = 1024;
 
 // ---- the lookup state of msg_lookup ----------------------------------------

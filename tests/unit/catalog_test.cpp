@@ -261,6 +261,35 @@ TEST_F(Catalogs, NewCatalogNameTakesEffectAtTheNextLookup)
     EXPECT_STREQ(msg_lookup(1, "one", "E"), "one");
 }
 
+TEST_F(Catalogs, ManyReopensRegisterOneExitFunction)
+{
+    // The exit-function table has 32 slots; a reopen per locale change must
+    // not use one up each time.
+    install("fr", 1, "un");
+    install("de", 1, "eins");
+    for (int i = 0; i < 40; ++i) {
+        setlocale(LC_MESSAGES, i % 2 ? "de" : "fr");
+        ASSERT_STREQ(msg_lookup(1, "one", "E"), i % 2 ? "eins" : "un");
+    }
+    EXPECT_EQ(atexit([] {}), 0);
+}
+
+TEST_F(Catalogs, OpenFailuresSetErrno)
+{
+    std::string path = dir + "/none.cat";
+    errno = 0;
+    EXPECT_EQ(catopen(path.c_str(), 1), nullptr);
+    EXPECT_EQ(errno, 2);
+    put_file(path, "<gencat>");
+    errno = 0;
+    EXPECT_EQ(catopen(path.c_str(), 1), nullptr);
+    EXPECT_EQ(errno, 13);
+    use_env({"NLSPATH=" + dir + "/%L/%N.cat"});
+    errno = 0;
+    EXPECT_EQ(catopen("norv", 1), nullptr);   // no candidate exists
+    EXPECT_EQ(errno, 2);
+}
+
 TEST_F(Catalogs, DescriptorMovesToTenOrAboveAndIsNotInherited)
 {
     install("fr", 1, "un");
