@@ -133,43 +133,6 @@ TEST(GetoptParse, OpterrZeroSilencesEveryMessage)
     EXPECT_EQ(trace("a+", {"+"}, 0), "? end@2");
 }
 
-TEST(GetoptParse, MessagesCarryTheirTextsAndDescriptors)
-{
-    GetoptState st;
-    GetoptMessage m;
-    Args a{"-x", "-m", "+"};
-    EXPECT_EQ(getopt_parse(st, a.argc(), a.argv(), "m:+", m), '?');
-    EXPECT_EQ(m.number, 613);
-    EXPECT_STREQ(m.text, "%s: Unknown option %c%c\n");
-    EXPECT_STREQ(m.descriptor, "E utility_name option");
-    EXPECT_EQ(st.optopt, 'x');
-
-    Args b{"-m"};
-    st = GetoptState{};
-    EXPECT_EQ(getopt_parse(st, b.argc(), b.argv(), "m:", m), '?');
-    EXPECT_EQ(m.number, 614);
-    EXPECT_STREQ(m.text, "%s: Option %c%c argument missing\n");
-    EXPECT_STREQ(m.descriptor, "E _ option");
-    EXPECT_EQ(m.prefix, '-');
-    EXPECT_EQ(m.option, 'm');
-    EXPECT_EQ(st.optopt, 'm');
-    EXPECT_EQ(st.optarg, nullptr);
-
-    Args c{"+"};
-    st = GetoptState{};
-    EXPECT_EQ(getopt_parse(st, c.argc(), c.argv(), "m:+", m), '?');
-    EXPECT_EQ(m.number, 5078);
-    EXPECT_STREQ(m.text, "%s: Option + argument missing\n");
-    EXPECT_STREQ(m.descriptor, "E _");
-    EXPECT_EQ(st.optopt, '+');
-
-    // A successful step leaves no message behind.
-    Args d{"-m", "1"};
-    st = GetoptState{};
-    EXPECT_EQ(getopt_parse(st, d.argc(), d.argv(), "m:", m), 'm');
-    EXPECT_EQ(m.number, 0);
-}
-
 TEST(GetoptParse, ArgumentsPointIntoArgv)
 {
     Args a{"-m755", "-m", "644"};

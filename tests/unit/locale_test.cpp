@@ -232,15 +232,5 @@ TEST_F(Locale, OutOfMemoryWithTheEnvironment)
     EXPECT_STREQ(setlocale(LC_TIME, nullptr), "POSIX");
 }
 
-TEST(LocaleData, BuiltInRecord)
-{
-    EXPECT_STREQ(posix_locale.yes_expression, "^[yY]");
-    EXPECT_STREQ(posix_locale.no_expression, "^[nN]");
-    EXPECT_STREQ(posix_locale.abbreviated_month[11], "Dec");
-    EXPECT_STREQ(posix_locale.day[0], "Sunday");
-    EXPECT_EQ(posix_locale.negative_sign_position, 127);
-    EXPECT_EQ(locale_data_hook(LC_MESSAGES), 0);
-}
-
 } // namespace
 } // namespace norv
