@@ -150,6 +150,8 @@ TEST_F(SystemText, PositiveNumbersTakeTheSystemTextWithoutTrailingSpace)
         record.formats.clear();
         std::string got = strerror(code);
         EXPECT_EQ(got, want) << code;
+        EXPECT_EQ(got.find_first_of("\r\n"), std::string::npos) << code;
+        EXPECT_NE(got.back(), ' ') << code;
         ASSERT_EQ(record.formats.size(), 1u);
         const FormatCall &call = record.formats[0];
         EXPECT_EQ(call.flags, EXPECTED_FLAGS);
