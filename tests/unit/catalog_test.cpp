@@ -31,6 +31,27 @@ std::string scratch()
     return d;
 }
 
+// Removes a folder with everything in it.
+void remove_tree(const std::string &path)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string full = path + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
 void put_file(const std::string &path, const std::string &data)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -118,6 +139,7 @@ protected:
         rootdir_forget();
         setlocale(LC_MESSAGES, "POSIX");
         environ = saved;
+        remove_tree(dir);
     }
     void use_env(std::vector<std::string> e)
     {
@@ -174,9 +196,10 @@ TEST_F(Catalogs, LookupLeavesErrnoAlone)
 
 TEST_F(Catalogs, EmptyCandidateFindsTheBareNameInTheCurrentDirectoryFirst)
 {
-    make_dirs(dir + "/cat/fr");
-    put_file(dir + "/cat/fr/norv.cat", image_of({{1, {{7, "from the path"}}}}));
-    use_env({"NLSPATH=;" + dir + "/cat/%l/%N.cat"});
+    // C: is the test prefix's own drive; only this case uses C:/cat.
+    make_dirs("C:/cat/fr");
+    put_file("C:/cat/fr/norv.cat", image_of({{1, {{7, "from the path"}}}}));
+    use_env({"NLSPATH=;C:/cat/%l/%N.cat"});
     setlocale(LC_MESSAGES, "fr_FR.850");
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -192,7 +215,11 @@ TEST_F(Catalogs, EmptyCandidateFindsTheBareNameInTheCurrentDirectoryFirst)
     CreateDirectoryA((dir + "/norv").c_str(), nullptr);
     EXPECT_STREQ(msg_lookup(7, "d", "E"), "from the path");
 
+    set_catalog_name(nullptr);
     SetCurrentDirectoryA(cwd);
+    DeleteFileA("C:/cat/fr/norv.cat");
+    RemoveDirectoryA("C:/cat/fr");
+    RemoveDirectoryA("C:/cat");
 }
 
 TEST_F(Catalogs, DefaultPathLiesUnderTheEmulatedRoot)
