@@ -109,7 +109,7 @@ template <class U> char *digits(U v, unsigned base, bool upper, char *end)
     return p;
 }
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = NOT_GIVEN;
     int precision = NOT_GIVEN;
@@ -117,7 +117,7 @@ struct Spec {
 
 // Lays out a number: spaces, prefix, zeros, digits (spaces after when
 // left-justified). The precision counts the prefix.
-void put_number(Output &out, const Spec &sp, const char *prefix, int pre, const char *dig,
+void put_number(Output &out, const Conversion &sp, const char *prefix, int pre, const char *dig,
                 int ndig)
 {
     int width = sp.width == NOT_GIVEN ? ndig : sp.width;
@@ -135,7 +135,7 @@ void put_number(Output &out, const Spec &sp, const char *prefix, int pre, const 
         out.fill(' ', spaces);
 }
 
-void put_text(Output &out, const Spec &sp, const char *p, size_t len)
+void put_text(Output &out, const Conversion &sp, const char *p, size_t len)
 {
     int fill = sp.width == NOT_GIVEN || size_t(sp.width) <= len ? 0 : sp.width - int(len);
     if (!sp.left)
@@ -200,7 +200,7 @@ int format_to(FormatSink &sink, const char *f, va_list args)
             continue;
         }
 
-        Spec sp;
+        Conversion sp;
         bool after_dot = false;
         int *number = nullptr;  // the width or precision being read
         for (;;) {
