@@ -1,0 +1,131 @@
+#include "scan.h"
+
+namespace norv {
+
+namespace {
+
+uint64_t load64(const unsigned char *p)
+{
+    uint64_t v;
+    __builtin_memcpy(&v, p, 8);
+    return v;
+}
+
+} // namespace
+
+size_t first_difference(const unsigned char *a, const unsigned char *b, size_t n)
+{
+    size_t i = 0;
+    // Four words per round while they agree; then find the word, then the
+    // byte (the lowest differing bit of a little-endian word).
+    for (; i + 32 <= n; i += 32) {
+        uint64_t d = (load64(a + i) ^ load64(b + i)) | (load64(a + i + 8) ^ load64(b + i + 8)) |
+                     (load64(a + i + 16) ^ load64(b + i + 16)) |
+                     (load64(a + i + 24) ^ load64(b + i + 24));
+        if (d)
+            break;
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t d = load64(a + i) ^ load64(b + i);
+        if (d)
+            return i + (size_t)(__builtin_ctzll(d) >> 3);
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return i;
+    return n;
+}
+
+size_t count_newlines(const unsigned char *p, size_t n)
+{
+    size_t count = 0;
+    // The compiler turns this into wide compares.
+    for (size_t i = 0; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
+size_t format_decimal(char *out, uint64_t v)
+{
+    char tmp[20];
+    size_t n = 0;
+    do
+        tmp[n++] = (char)('0' + v % 10);
+    while (v /= 10);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = tmp[n - 1 - i];
+    return n;
+}
+
+size_t format_listing(char *out, uint64_t byte, unsigned a, unsigned b, bool hex)
+{
+    static const char digits[] = "0123456789abcdef";
+    char num[20];
+    size_t len = format_decimal(num, byte), o = 0;
+    for (size_t pad = len < 6 ? 6 - len : 0; pad; --pad)
+        out[o++] = ' ';
+    __builtin_memcpy(out + o, num, len);
+    o += len;
+    const unsigned pair[2] = {a, b};
+    for (unsigned v : pair) {
+        if (hex) {
+            out[o++] = ' ';
+            out[o++] = ' ';
+            out[o++] = digits[v >> 4];
+            out[o++] = digits[v & 15];
+        } else {
+            out[o++] = ' ';
+            out[o++] = digits[v >> 6];
+            out[o++] = digits[(v >> 3) & 7];
+            out[o++] = digits[v & 7];
+        }
+    }
+    out[o++] = '\n';
+    return o;
+}
+
+OffsetParse parse_offset(const char *text, uint32_t *value)
+{
+    *value = 0;
+    if (text[0] == '-')
+        return OffsetParse::OutOfRange;
+    const char *p = text;
+    while (*p == ' ' || (*p >= 9 && *p <= 13))
+        ++p;
+    bool out_of_range = false;
+    if (*p == '+') {
+        ++p;
+    } else if (*p == '-') {
+        out_of_range = true;  // a negative number is never an offset
+        ++p;
+    }
+    unsigned base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    } else if (p[0] == '0') {
+        base = 8;
+        ++p;
+    }
+    uint64_t v = 0;
+    for (;; ++p) {
+        unsigned d;
+        char c = *p;
+        if (c >= '0' && c <= '9') d = (unsigned)(c - '0');
+        else if (c >= 'a' && c <= 'z') d = (unsigned)(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'Z') d = (unsigned)(c - 'A' + 10);
+        else break;
+        if (d >= base)
+            break;
+        if (v <= 0xFFFFFFFFu)
+            v = v * base + d;
+    }
+    if (*p)
+        return OffsetParse::Malformed;
+    if (out_of_range || v > 0xFFFFFFFFu)
+        return OffsetParse::OutOfRange;
+    *value = (uint32_t)v;
+    return OffsetParse::Ok;
+}
+
+} // namespace norv
