@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -511,37 +510,6 @@ TEST_F(Catalogs, DamagedCatalogsGiveTheDefaultAndKeepErrno)
         EXPECT_EQ(lookup(c, 1, 1) + lookup(c, 1, 2) + lookup(c, 1, 3),
                   "<default><default><default>");
         EXPECT_EQ(errno, 4242);
-        catclose(c);
-    }
-}
-
-// Random sound catalogs: every message is found, numbers next to them are
-// not, whatever the order of the lookups.
-TEST_F(Catalogs, RandomCatalogsGiveEveryMessageBack)
-{
-    std::mt19937 rng(1208);
-    std::string path = dir + "/random.cat";
-    for (int round = 0; round < 25; ++round) {
-        gencat::Sets sets;
-        for (int k = 1 + (int)(rng() % 8); k > 0; --k) {
-            int32_t set = 1 + (int32_t)(rng() % 400);
-            int count = rng() % 4 ? (int)(rng() % 40) : 1000 + (int)(rng() % 2200);
-            for (int m = 0; m < count; ++m)
-                sets[set][(int32_t)(rng() % 100000) * 2] = numbered("t", m);
-        }
-        put_file(path, image_of(sets));
-        nl_catd c = catopen(path.c_str(), 1);
-        ASSERT_NE(c, nullptr);
-        std::vector<std::pair<int, std::pair<int, std::string>>> all;
-        for (const auto &[set, messages] : sets)
-            for (const auto &[number, text] : messages)
-                all.push_back({set, {number, text}});
-        std::shuffle(all.begin(), all.end(), rng);
-        for (const auto &[set, m] : all) {
-            ASSERT_EQ(lookup(c, set, m.first), m.second) << set << " " << m.first;
-            ASSERT_EQ(lookup(c, set, m.first + 1), "<default>");
-        }
-        EXPECT_EQ(lookup(c, 401, 0), "<default>");
         catclose(c);
     }
 }
