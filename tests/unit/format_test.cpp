@@ -272,6 +272,68 @@ TEST(FormatBounded, LongPaddingIsCutToo)
     EXPECT_TRUE(g.guards_intact(10));
 }
 
+// Where the rules of the C library and ours agree (no precision on signed
+// numbers, no "-" with "0", no sign flag on zero, no "#" with a precision
+// on octal, no zero with precision 0), random conversions must give the
+// same bytes as the C library's snprintf.
+TEST(Format, AgreesWithTheCLibraryWhereTheRulesMeet)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const int values[] = {0, 1, -1, 7, -42, 255, 4096, 65535, INT_MAX, INT_MIN, 123456789};
+    const char *strings[] = {"", "a", "abc", "hello world"};
+    for (int round = 0; round < 20000; ++round) {
+        const char conv = "diuxXocs"[next(8)];
+        std::string f = "%";
+        bool signed_conv = conv == 'd' || conv == 'i';
+        bool numeric = conv != 'c' && conv != 's';
+        int v = values[next(sizeof values / sizeof *values)];
+        bool left = next(3) == 0;
+        if (left)
+            f += '-';
+        else if (numeric && next(3) == 0)
+            f += '0';
+        if (signed_conv && v != 0) {
+            if (next(4) == 0)
+                f += '+';
+            else if (next(4) == 0)
+                f += ' ';
+        }
+        bool alt = (conv == 'x' || conv == 'X' || conv == 'o') && next(3) == 0;
+        if (alt)
+            f += '#';
+        if (next(3))
+            f += std::to_string(next(14));
+        bool may_cut = conv == 's' || (numeric && !signed_conv && !(alt && conv == 'o'));
+        if (may_cut && next(2)) {
+            unsigned precision = next(12);
+            if (precision == 0 && v == 0 && numeric)
+                precision = 1;
+            f += '.';
+            f += std::to_string(precision);
+        }
+        f += conv;
+        char ours[128], theirs[128];
+        int n_ours, n_theirs;
+        if (conv == 's') {
+            const char *s = strings[next(4)];
+            n_ours = sprintf(ours, f.c_str(), s);
+            n_theirs = std::snprintf(theirs, sizeof theirs, f.c_str(), s);
+        } else if (conv == 'c') {
+            n_ours = sprintf(ours, f.c_str(), 'q');
+            n_theirs = std::snprintf(theirs, sizeof theirs, f.c_str(), 'q');
+        } else {
+            n_ours = sprintf(ours, f.c_str(), v);
+            n_theirs = std::snprintf(theirs, sizeof theirs, f.c_str(), v);
+        }
+        ASSERT_STREQ(ours, theirs) << "format \"" << f << "\" value " << v;
+        ASSERT_EQ(n_ours, n_theirs) << f;
+    }
+}
+
 // A sink that watches line feeds, as the stream sink does: every byte sent
 // to `more` is recorded, and the window is tiny so runs split.
 struct Recorder {
