@@ -14,6 +14,9 @@
 //   sigpipe             a line on stderr, a partial one, then stdout output
 //                       until a write fails
 //   heapfree            frees a block the heap never gave out
+//   console PATH        a line and a partial one on stdout, then writes to
+//                       PATH (through a descriptor of its own) how stdout
+//                       decided and what it still holds, then _exit
 #include "runtime/errno.h"
 #include "runtime/fd.h"
 #include "runtime/heap.h"
@@ -112,6 +115,17 @@ int main(int argc, char **argv, char **)
         free(not_from_heap + 16);
         printf("errno=%d\n", errno);
         return 0;
+    }
+    if (!strcmp(action, "console") && argc == 3) {
+        printf("shown at once\npartial");
+        int held = (int)(stdout->ptr - stdout->sync);
+        char report[128];
+        int n = sprintf(report, "isatty=%d console=%d line=%d held=%d\n", isatty(1),
+                        (stdout->flags & IO_CONSOLE) != 0, (stdout->flags & IO_LINE) != 0, held);
+        int fd = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        write(fd, report, (unsigned)n);
+        close(fd);
+        _exit(0);
     }
     fprintf(stderr, "stdio_probe: unknown action\n");
     return 2;
