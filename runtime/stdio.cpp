@@ -100,9 +100,9 @@ int put_run(FILE *fp, const char *p, size_t n)
             size_t k = size_t(-fp->cnt);
             if (k > n)
                 k = n;
-            if (const void *lf = memchr(p, '\n', k))
+            if (const void *lf = __builtin_memchr(p, '\n', k))
                 k = size_t(static_cast<const char *>(lf) - p);
-            memcpy(fp->ptr, p, k);
+            __builtin_memcpy(fp->ptr, p, k);
             fp->ptr += k;
             fp->cnt += int(k);
             p += k;
