@@ -38,9 +38,26 @@ size_t first_difference(const unsigned char *a, const unsigned char *b, size_t n
 
 size_t count_newlines(const unsigned char *p, size_t n)
 {
-    size_t count = 0;
-    // The compiler turns this into wide compares.
-    for (size_t i = 0; i < n; ++i)
+    // Sixteen byte-wide counters, each taking at most 255 blocks before
+    // they are added up; the compiler maps the vectors onto SSE2 where the
+    // target has it.
+    typedef unsigned char bytes16 __attribute__((vector_size(16)));
+    const bytes16 lf = (bytes16){} + '\n';
+    size_t count = 0, i = 0;
+    while (n - i >= 16) {
+        size_t blocks = (n - i) / 16;
+        if (blocks > 255)
+            blocks = 255;
+        bytes16 acc = {};
+        for (size_t k = 0; k < blocks; ++k, i += 16) {
+            bytes16 v;
+            __builtin_memcpy(&v, p + i, 16);
+            acc -= (bytes16)(v == lf);
+        }
+        for (int j = 0; j < 16; ++j)
+            count += acc[j];
+    }
+    for (; i < n; ++i)
         count += p[i] == '\n';
     return count;
 }
