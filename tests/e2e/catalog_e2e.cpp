@@ -13,20 +13,6 @@
 
 namespace {
 
-// The system's text for a Win32 code, as the runtime prints it: without the
-// blank that FormatMessageA leaves at the end.
-std::string system_text(DWORD code)
-{
-    char *buf = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, code, 0, (LPSTR)&buf, 0, nullptr);
-    std::string s = buf ? buf : "";
-    LocalFree(buf);
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 const char FRENCH[] =
     "$ probe messages in French\n"
@@ -114,7 +100,7 @@ TEST(CatalogE2e, LookupBetweenFailureAndReportKeepsErrno)
     Root root;
     root.install("fr_FR", FRENCH);
     harness::Result r = root.probe("missing nothing.here", "fr_FR");
-    EXPECT_EQ(r.err, "probe: impossible d'ouvrir nothing.here: " + system_text(2) + "\r\n");
+    EXPECT_EQ(r.err, "probe: impossible d'ouvrir nothing.here: " + harness::system_text(2) + "\r\n");
     EXPECT_EQ(r.status, 1u);
 }
 
@@ -135,20 +121,20 @@ TEST(CatalogE2e, DamagedCatalogFallsBackToTheDefaultText)
 
     harness::write_file(root.catalog_path("fr_FR"), "not a catalog at all");
     harness::Result r = root.probe("missing nothing.here", "fr_FR");
-    EXPECT_EQ(r.err, "probe: cannot open nothing.here: " + system_text(2) + "\r\n");
+    EXPECT_EQ(r.err, "probe: cannot open nothing.here: " + harness::system_text(2) + "\r\n");
 }
 
 TEST(CatalogE2e, FatalReportEndsWithStatusOne)
 {
     Root root;
     harness::Result r = root.probe("fatal \"!cannot open %s\" foo 5");
-    EXPECT_EQ(r.err, "probe: cannot open foo: " + system_text(5) + "\r\n");
+    EXPECT_EQ(r.err, "probe: cannot open foo: " + harness::system_text(5) + "\r\n");
     EXPECT_EQ(r.status, 1u);
     r = root.probe("fatal \"no system text %s\" foo 5");
     EXPECT_EQ(r.err, "probe: no system text foo\r\n");
     EXPECT_EQ(r.status, 1u);
     r = root.probe("fatal \"3581##!memory allocation failure\" x 8");
-    EXPECT_EQ(r.err, "probe: memory allocation failure: " + system_text(8) + "\r\n");
+    EXPECT_EQ(r.err, "probe: memory allocation failure: " + harness::system_text(8) + "\r\n");
     EXPECT_EQ(r.status, 1u);
 }
 

@@ -12,38 +12,9 @@
 
 namespace {
 
-struct Cmp {
-    std::string dir = harness::scratch_dir();
-
-    std::string path(const std::string &name) const { return dir + "\\" + name; }
-    void file(const std::string &name, const std::string &data) const
-    {
-        harness::write_file(path(name), data);
-    }
-    // Runs cmp in the scratch folder with the words after "cmp ".
-    harness::Result run(const std::string &words, const std::string &input = "") const
-    {
-        harness::Run how;
-        how.command_line = "cmp " + words;
-        how.cwd = dir;
-        how.stdin_data = input;
-        return harness::run(harness::program("cmp"), how);
-    }
+struct Cmp : harness::Workspace {
+    Cmp() : Workspace("cmp") {}
 };
-
-std::string system_text(DWORD code)
-{
-    char *buf = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, code, 0, (LPSTR)&buf, 0, nullptr);
-    std::string s = buf ? buf : "";
-    LocalFree(buf);
-    // The runtime drops the blank that the system leaves at the end.
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n'))
-        s.pop_back();
-    return s;
-}
 
 const char *const USAGE = "Usage: cmp [-blsx] file1 file2 [seek1 [seek2]]\r\n";
 
@@ -195,7 +166,7 @@ TEST(Cmp, OpenFailuresUseTheSystemText)
     Cmp t;
     t.file("a", "x");
     auto r = t.run("a missing");
-    EXPECT_EQ(r.err, "cmp: missing: " + system_text(ERROR_FILE_NOT_FOUND) + "\r\n");
+    EXPECT_EQ(r.err, "cmp: missing: " + harness::system_text(ERROR_FILE_NOT_FOUND) + "\r\n");
     EXPECT_EQ(r.status, 3u);
     CreateDirectoryA(t.path("dir").c_str(), nullptr);
     r = t.run("dir a");

@@ -10,42 +10,10 @@
 
 namespace {
 
-struct Gencat {
-    std::string dir = harness::scratch_dir();
-
-    std::string path(const std::string &name) const { return dir + "\\" + name; }
-    void file(const std::string &name, const std::string &data) const
-    {
-        harness::write_file(path(name), data);
-    }
-    bool exists(const std::string &name) const
-    {
-        return GetFileAttributesA(path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-    harness::Result run(const std::string &words, const std::string &input = "") const
-    {
-        harness::Run how;
-        how.command_line = "gencat " + words;
-        how.cwd = dir;
-        how.stdin_data = input;
-        return harness::run(harness::program("gencat"), how);
-    }
+struct Gencat : harness::Workspace {
+    Gencat() : Workspace("gencat") {}
 };
 
-// The system's text for a Win32 code, as the runtime prints it: without the
-// blank that FormatMessageA leaves at the end.
-std::string system_text(DWORD code)
-{
-    char *buf = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, code, 0, (LPSTR)&buf, 0, nullptr);
-    std::string s = buf ? buf : "";
-    LocalFree(buf);
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 std::string words(std::initializer_list<uint32_t> list)
 {
@@ -140,7 +108,7 @@ TEST(GencatE2e, UnreadableInputsAreReported)
 {
     Gencat g;
     harness::Result r = g.run("x.cat nothere.msg");
-    EXPECT_EQ(r.err, "gencat: nothere.msg: " + system_text(2) + "\r\n");
+    EXPECT_EQ(r.err, "gencat: nothere.msg: " + harness::system_text(2) + "\r\n");
     EXPECT_EQ(r.status, 1u);
     EXPECT_FALSE(g.exists("x.cat"));
 

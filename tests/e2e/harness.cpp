@@ -136,6 +136,43 @@ void write_file(const std::string &path, const std::string &data)
     CloseHandle(h);
 }
 
+std::string system_text(unsigned long code)
+{
+    char *buf = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                   nullptr, code, 0, (LPSTR)&buf, 0, nullptr);
+    std::string s = buf ? buf : "";
+    LocalFree(buf);
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+Workspace::Workspace(std::string program_name)
+    : program(std::move(program_name)), dir(scratch_dir())
+{
+}
+
+void Workspace::file(const std::string &name, const std::string &data) const
+{
+    write_file(path(name), data);
+}
+
+bool Workspace::exists(const std::string &name) const
+{
+    return GetFileAttributesA(path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Result Workspace::run(const std::string &words, const std::string &input) const
+{
+    Run how;
+    how.command_line = program + " " + words;
+    how.cwd = dir;
+    how.stdin_data = input;
+    return harness::run(harness::program(program.c_str()), how);
+}
+
 std::vector<std::string> inherited_env()
 {
     std::vector<std::string> out;

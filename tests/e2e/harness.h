@@ -48,6 +48,24 @@ std::string scratch_dir();
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &data);
 
+// The system's text for a Win32 error code as the runtime prints it:
+// FormatMessageA's text without the blank it leaves at the end.
+std::string system_text(unsigned long code);
+
+// A program run by name in a scratch folder of its own: files are made
+// there, and the program starts there with the command line
+// "<program> <words>".
+struct Workspace {
+    explicit Workspace(std::string program_name);
+    std::string program;
+    std::string dir;
+
+    std::string path(const std::string &name) const { return dir + "\\" + name; }
+    void file(const std::string &name, const std::string &data) const;
+    bool exists(const std::string &name) const;
+    Result run(const std::string &words, const std::string &input = "") const;
+};
+
 // The current process's environment as a list of entries (for building
 // variations of it), without the "=X:" drive entries.
 std::vector<std::string> inherited_env();
