@@ -32,18 +32,6 @@ std::string numbered_lines(int count)
     return s;
 }
 
-std::string system_message(DWORD code)
-{
-    char *text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                             nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string s = n ? std::string(text, n) : std::string();
-    LocalFree(text);
-    while (!s.empty() && std::strchr(" \t\r\n", s.back()))
-        s.pop_back();
-    return s;
-}
 
 // ---- buffering as a reader of the pipe sees it ------------------------------
 
@@ -188,7 +176,7 @@ TEST(ErrorText, SystemAndOwnTexts)
 {
     auto r = probe("strerror 2 -8 -10 -3 1106 0x2000ABCD");
     EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(r.out, "[" + system_message(2) + "]\r\n"
+    EXPECT_EQ(r.out, "[" + harness::system_text(2) + "]\r\n"
                      "[directory not empty]\r\n"
                      "[Unknown error #fffffff6]\r\n"
                      "[illegal seek]\r\n"
@@ -254,7 +242,7 @@ TEST(HeapMessages, FreeOfABlockTheHeapDidNotGiveOut)
     static char not_from_heap[64];
     SetLastError(0);
     ASSERT_FALSE(HeapFree(GetProcessHeap(), 0, not_from_heap + 16));
-    std::string text = system_message(GetLastError());
+    std::string text = harness::system_text(GetLastError());
 
     auto r = probe("heapfree");
     EXPECT_EQ(r.status, 0u);

@@ -6,18 +6,18 @@ set -u
 wine_run=$1 wine_dir=$2 probe=$3 family=$4
 fail=0
 check() {  # name:flags expected-fields...
-  local spec=$1; shift
+  local what=$1; shift
   local got
-  got=$(NORV_FAMILY=$family PROBE_ACTION="open:$spec" timeout 60 \
+  got=$(NORV_FAMILY=$family PROBE_ACTION="open:$what" timeout 60 \
         script -qec "'$wine_run' '$wine_dir' '$probe'" /dev/null </dev/null |
         tr -d '\r' | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep -a '^open=')
   for want in "$@"; do
     case " $got " in
       *" $want "*) ;;
-      *) echo "FAIL $family $spec: want '$want' in '$got'"; fail=1 ;;
+      *) echo "FAIL $family $what: want '$want' in '$got'"; fail=1 ;;
     esac
   done
-  [ $fail = 0 ] && echo "ok   $family $spec: $got"
+  [ $fail = 0 ] && echo "ok   $family $what: $got"
 }
 if [ "$family" = nt ]; then
   check "/dev/tty:0" open=3 isatty=1          # CONIN$, read-write
