@@ -81,6 +81,21 @@ TEST(StdioPipe, FirstOutputKeepsErrno)
 
 // ---- files ------------------------------------------------------------------
 
+TEST(StdioPipe, PrintingEdgeCasesByteForByte)
+{
+    auto r = probe("formats");
+    EXPECT_EQ(r.out,
+              "     5 101 012\r\n"
+              "[0a][0][0XFF][010]\r\n"
+              "[+5][ 5][0]\r\n"
+              "[   ab][ab   ][ab]\r\n"
+              "[-0042][-0042][-2147483648][0]\r\n"
+              "[NO FLOATS 1]\r\n"     // %d takes the double's low 32 bits
+              "[%][(null)][abc|15]\r\n"
+              "[|1]\r\n");           // the format ends inside a conversion
+    EXPECT_EQ(r.status, 0u);
+}
+
 TEST(StdioFile, PiecesEndOnBufferMultiplesOfTheFile)
 {
     std::string path = harness::scratch_dir() + "\\out.txt";

@@ -14,6 +14,7 @@
 //   sigpipe             a line on stderr, a partial one, then stdout output
 //                       until a write fails
 //   heapfree            frees a block the heap never gave out
+//   formats             the printing edge cases on stdout, one per line
 //   console PATH        a line and a partial one on stdout, then writes to
 //                       PATH (through a descriptor of its own) how stdout
 //                       decided and what it still holds, then _exit
@@ -114,6 +115,20 @@ int main(int argc, char **argv, char **)
         errno = 99;
         free(not_from_heap + 16);
         printf("errno=%d\n", errno);
+        return 0;
+    }
+    if (!strcmp(action, "formats")) {
+        printf("%6lu %3.3o %3.3o\n", 5, 65, 10);
+        printf("[%02.2x][%#x][%#X][%#o]\n", 10, 0, 255, 8);
+        printf("[%+d][% d][%+d]\n", 5, 5, 0);
+        printf("[%5s][%-5s][%.2s]\n", "ab", "ab", "abcd");
+        printf("[%.5d][%05d][%d][%d]\n", -42, -42, -2147483647 - 1, 0);
+        printf("[%f %d]\n", 1.0000000000000002, 7);
+        int k = 0;
+        printf("[%%][%s][abc%n", (const char *)nullptr, &k);
+        printf("|%d]\n", k);
+        int n = printf("[%-5");
+        printf("|%d]\n", n);
         return 0;
     }
     if (!strcmp(action, "console") && argc == 3) {
