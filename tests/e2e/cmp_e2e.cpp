@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,37 @@ TEST(Cmp, OpenFailuresUseTheSystemText)
     EXPECT_EQ(r.status, 3u);
 }
 
+TEST(Cmp, ReadErrorInTheMiddleIsTrouble)
+{
+    // The first file is a named pipe whose server sends two blocks and then
+    // disconnects: the next read fails (a closed pipe would be a plain end
+    // of file instead).
+    Cmp t;
+    std::string data(30000, 'd');
+    t.file("copy", data);
+    for (const char *opts : {"", "-s "}) {
+        std::string name = "\\\\.\\pipe\\norv_cmp_" + std::to_string(GetCurrentProcessId());
+        HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                         65536, 65536, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::thread feeder([&] {
+            DWORD put;
+            ConnectNamedPipe(server, nullptr);
+            WriteFile(server, data.data(), 20480, &put, nullptr);
+            FlushFileBuffers(server);  // returns once the client has read it all
+            DisconnectNamedPipe(server);
+        });
+        auto r = t.run(std::string(opts) + name + " copy");
+        feeder.join();
+        CloseHandle(server);
+        EXPECT_EQ(r.out, "");
+        std::string want = "cmp: " + name + ": " +
+                           harness::system_text(ERROR_PIPE_NOT_CONNECTED) + "\r\n";
+        EXPECT_EQ(r.err, *opts ? "" : want);
+        EXPECT_EQ(r.status, 3u);
+    }
+}
+
 TEST(Cmp, LongLinesAndSmallBuffers)
 {
     Cmp t;
@@ -241,7 +273,7 @@ TEST(Cmp, PropertyMatchesTheOracle)
     Cmp t;
     std::mt19937 rng(20261208);
     auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
         // Random content with line feeds, a shared prefix, and differences.
         std::string base;
         int len = pick(4) == 0 ? pick(3000) : pick(60);
