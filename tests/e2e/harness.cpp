@@ -214,10 +214,19 @@ Result run(const std::string &exe, const Run &how)
     si.hStdOutput = out.write;
     si.hStdError = err.write;
     PROCESS_INFORMATION pi{};
-    std::string cmd = how.command_line;
-    BOOL ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
-                             how.arg_block ? CREATE_SUSPENDED : 0, block.data(),
-                             how.cwd.empty() ? nullptr : how.cwd.c_str(), &si, &pi);
+    // Wine now and then refuses to start a process under load with
+    // ERROR_INTERNAL_ERROR; that is the harness's trouble, not the test's.
+    BOOL ok = FALSE;
+    for (int attempt = 0; !ok && attempt < 5; ++attempt) {
+        if (attempt)
+            Sleep(50);
+        std::string cmd = how.command_line;
+        ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                            how.arg_block ? CREATE_SUSPENDED : 0, block.data(),
+                            how.cwd.empty() ? nullptr : how.cwd.c_str(), &si, &pi);
+        if (!ok && GetLastError() != ERROR_INTERNAL_ERROR)
+            break;
+    }
     in.close_end(in.read);
     out.close_end(out.write);
     err.close_end(err.write);
