@@ -1,5 +1,6 @@
 #include "startup.h"
 #include "argv.h"
+#include "ctype.h"
 #include "fd.h"
 #include "glob.h"
 #include "heap.h"
@@ -86,6 +87,7 @@ bool map_argument_block(const char *hex, ArgBlock *out)
     bool ok = size >= 20 && read32(view + 8) == GetCurrentProcessId();
     if (ok) {
         uint32_t argc = read32(view + 16);
+        ok = argc < 0x7FFFFFFF;  // argc + 1 slots must fit an int
         const char *p = view + 20, *limit = view + size;
         for (uint32_t i = 0; ok && i < argc; ++i) {
             const char *nul = static_cast<const char *>(memchr(p, 0, (size_t)(limit - p)));
@@ -94,8 +96,6 @@ bool map_argument_block(const char *hex, ArgBlock *out)
             else
                 p = nul + 1;
         }
-        if (ok && argc > 0x7FFFFFF)
-            ok = false;
         if (ok) {
             out->base = view;
             out->argc = (int)argc;
@@ -111,19 +111,6 @@ bool map_argument_block(const char *hex, ArgBlock *out)
 bool starts_with(const char *s, const char *prefix)
 {
     return !strncmp(s, prefix, strlen(prefix));
-}
-
-bool is_path_entry_any_case(const char *e)
-{
-    static const char path[] = "path=";
-    for (int i = 0; i < 5; ++i) {
-        char c = e[i];
-        if (c >= 'A' && c <= 'Z')
-            c += 32;
-        if (c != path[i])
-            return false;
-    }
-    return true;
 }
 
 struct EnvScan {
@@ -256,7 +243,7 @@ void _main()
                 argv[nargs++] = copy_or_fail(e + 1);
         } else if (*e == '=') {
             drive_dirs[ndrives++] = copy_or_fail(e);
-        } else if (starts_with(e, "NORVARGS=") || is_path_entry_any_case(e)) {
+        } else if (starts_with(e, "NORVARGS=") || !strncasecmp(e, "path=", 5)) {
             continue;
         } else {
             environ[nenv++] = copy_or_fail(e);
