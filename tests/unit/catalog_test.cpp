@@ -13,6 +13,7 @@
 #include "runtime/rootdir.h"
 #include "runtime/startup.h"
 #include "runtime/stdio.h"
+#include "test_env.h"
 
 namespace norv {
 namespace {
@@ -120,9 +121,7 @@ std::string lookup(nl_catd c, int set, int number)
 // locale and a forgotten catalog and root.
 class Catalogs : public testing::Test {
 protected:
-    std::vector<std::string> entries;
-    std::vector<char *> block;
-    char **saved = environ;
+    TestEnvironment env;
     std::string dir = scratch();
 
     void SetUp() override
@@ -137,18 +136,9 @@ protected:
         set_catalog_name(nullptr);
         rootdir_forget();
         setlocale(LC_MESSAGES, "POSIX");
-        environ = saved;
         remove_tree(dir);
     }
-    void use_env(std::vector<std::string> e)
-    {
-        entries = std::move(e);
-        block.clear();
-        for (std::string &s : entries)
-            block.push_back(s.data());
-        block.push_back(nullptr);
-        environ = block.data();
-    }
+    void use_env(std::vector<std::string> e) { env.set(std::move(e)); }
     // Installs a catalog with one text for message `number` of set 1 as
     // <dir>/<locale>/norv.cat and points NLSPATH there.
     void install(const char *locale, int number, const char *text)
@@ -233,7 +223,7 @@ TEST_F(Catalogs, DefaultPathLiesUnderTheEmulatedRoot)
 TEST_F(Catalogs, SourceFlagChoosesLocaleOrLang)
 {
     install("xx", 1, "from xx");
-    std::vector<std::string> env = entries;
+    std::vector<std::string> env = this->env.entries();
     env.push_back("LANG=xx");
     use_env(env);
     setlocale(LC_MESSAGES, "yy");

@@ -6,6 +6,7 @@
 #include "runtime/heap.h"
 #include "runtime/locale.h"
 #include "runtime/startup.h"
+#include "test_env.h"
 
 namespace norv {
 namespace {
@@ -31,8 +32,6 @@ class Locale : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_environ = environ;
-        set_env({});
         ASSERT_STREQ(setlocale(LC_ALL, "POSIX"), "POSIX");
         saved_allocator = set_locale_allocator(test_allocator);
         allocations_left = -1;
@@ -42,17 +41,11 @@ protected:
         allocations_left = -1;
         set_locale_allocator(saved_allocator);
         setlocale(LC_ALL, "POSIX");
-        environ = saved_environ;
     }
 
     void set_env(std::initializer_list<const char *> entries)
     {
-        storage.assign(entries.begin(), entries.end());
-        pointers.clear();
-        for (std::string &s : storage)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-        environ = pointers.data();
+        env.set(std::vector<std::string>(entries.begin(), entries.end()));
     }
 
     // The current name of every category, LC_ALL last.
@@ -67,10 +60,8 @@ protected:
     using Names = std::vector<std::string>;
 
 private:
-    char **saved_environ = nullptr;
+    TestEnvironment env;
     LocaleAllocator saved_allocator = nullptr;
-    std::vector<std::string> storage;
-    std::vector<char *> pointers;
 };
 
 TEST_F(Locale, NoVariablesMeansPosixEverywhere)

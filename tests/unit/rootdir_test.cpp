@@ -3,6 +3,7 @@
 #include <vector>
 #include "runtime/rootdir.h"
 #include "runtime/startup.h"
+#include "test_env.h"
 
 namespace norv {
 namespace {
@@ -10,25 +11,11 @@ namespace {
 // Each case runs with an environment of its own and a forgotten root.
 class Rootdir : public testing::Test {
 protected:
-    std::vector<std::string> entries;
-    std::vector<char *> block;
-    char **saved = environ;
+    TestEnvironment env;
 
     void SetUp() override { rootdir_forget(); use_env({}); }
-    void TearDown() override
-    {
-        environ = saved;
-        rootdir_forget();
-    }
-    void use_env(std::vector<std::string> e)
-    {
-        entries = std::move(e);
-        block.clear();
-        for (std::string &s : entries)
-            block.push_back(s.data());
-        block.push_back(nullptr);
-        environ = block.data();
-    }
+    void TearDown() override { rootdir_forget(); }
+    void use_env(std::vector<std::string> e) { env.set(std::move(e)); }
 };
 
 TEST_F(Rootdir, UnsetRootLeavesNamesAloneUntilItIsSet)
