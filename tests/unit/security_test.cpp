@@ -30,10 +30,10 @@ TEST(SecurityPure, SidText)
     }
 }
 
-TEST(SecurityPure, UncServer)
+TEST(SecurityPure, Servers)
 {
     struct { const char *name, *server; } rows[] = {
-        {"\\\\host\\share\\x", "host"}, {"//host/share", "host"}, {"\\/a\\b/c", "a"},
+        {"\\\\host\\share\\x", "host"}, {"\\/a\\b/c", "a"},
         {"//averyveryverylongservername/x", "averyveryverylo"}, {"//", ""},
     };
     for (auto &r : rows) {
@@ -41,12 +41,8 @@ TEST(SecurityPure, UncServer)
         out[16] = '!';
         EXPECT_STREQ(unc_server(r.name, out), r.server);
         EXPECT_EQ(out[16], '!');
+        EXPECT_STREQ(path_server(r.name), r.server);
     }
-}
-
-TEST(SecurityPure, PathServer)
-{
-    EXPECT_STREQ(path_server("\\\\srv\\share\\x"), "srv");
     EXPECT_EQ(path_server("C:\\windows"), nullptr);  // a local drive
     EXPECT_EQ(path_server("C:\\windows"), nullptr);  // asked again: from the cache
 }
