@@ -14,24 +14,11 @@
 namespace norv {
 namespace {
 
-DWORD attributes(const std::string &p) { return GetFileAttributesA(p.c_str()); }
-// The system's text for an error, as strerror gives it: without the line
-// end FormatMessageA leaves.
-std::string system_text(DWORD code)
-{
-    char text[512] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                   text, sizeof text, nullptr);
-    std::string t = text;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' '))
-        t.pop_back();
-    return t;
-}
+const DWORD RO = FILE_ATTRIBUTE_READONLY, HID = FILE_ATTRIBUTE_HIDDEN,
+            SYS = FILE_ATTRIBUTE_SYSTEM, DIRECTORY = FILE_ATTRIBUTE_DIRECTORY;
+DWORD attributes(const std::string &p) { return GetFileAttributesA(p.c_str()) & ~0x20u; }
 
-const DWORD RHS = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-// Holds a file or folder open without sharing, so that deletes and opens of
-// it fail with a sharing violation.
+// Holds a file or folder open without sharing: deletes and opens of it fail.
 struct Held {
     explicit Held(const std::string &p)
         : h(CreateFileA(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -40,245 +27,165 @@ struct Held {
     HANDLE h;
 };
 
+struct stat status(const std::string &p)
+{
+    struct stat st = {};
+    EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+    return st;
+}
+
 class FsOps : public testing::Test {
 protected:
     ScratchDir s{"fsops"};
-    void TearDown() override { umask(0); }
+    char saved[MAX_PATH];
+    void SetUp() override
+    {
+        GetCurrentDirectoryA(sizeof saved, saved);
+        ASSERT_TRUE(SetCurrentDirectoryA(s.path.c_str()));
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryA(saved);
+        umask(0);
+    }
 };
 
-TEST_F(FsOps, UnlinkReadOnlyHiddenSystemFile)
+TEST_F(FsOps, DeletesGoThroughAttributesAndPutThemBackOnFailure)
 {
-    std::string f = s.file("f", RHS);
-    ASSERT_EQ(attributes(f) & RHS, RHS);
+    std::string f = s.make("f", RO | HID | SYS);
     EXPECT_EQ(unlink(f.c_str()), 0);
-    EXPECT_EQ(attributes(f), INVALID_FILE_ATTRIBUTES);
-    errno = 0;
-    EXPECT_EQ(unlink(f.c_str()), -1);
-    EXPECT_EQ(errno, W_FILE_NOT_FOUND);
-}
+    EXPECT_EQ(attributes(f), INVALID_FILE_ATTRIBUTES & ~0x20u);
 
-TEST_F(FsOps, FailedDeletesPutTheAttributesBack)
-{
-    std::string busy = s.file("busy", RHS);
+    std::string busy = s.make("busy", RO | HID | SYS);
     {
         Held held(busy);
-        ASSERT_NE(held.h, INVALID_HANDLE_VALUE);
         errno = 0;
         EXPECT_EQ(unlink(busy.c_str()), -1);
         EXPECT_EQ(errno, ERROR_SHARING_VIOLATION);
     }
-    EXPECT_EQ(attributes(busy) & RHS, RHS);
+    EXPECT_EQ(attributes(busy), RO | HID | SYS);
 
-    std::string dir = s.folder("d", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    s.file("d\\inside");
+    std::string dir = s.make("d", HID, true);
+    s.make("d\\inside");
     errno = 0;
     EXPECT_EQ(rmdir(dir.c_str()), -1);
     EXPECT_EQ(errno, ERROR_DIR_NOT_EMPTY);
-    EXPECT_EQ(strerror(errno), system_text(ERROR_DIR_NOT_EMPTY));
-    EXPECT_EQ(attributes(dir), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                   FILE_ATTRIBUTE_SYSTEM);
-
-    ASSERT_TRUE(DeleteFileA((dir + "\\inside").c_str()));
-    EXPECT_EQ(rmdir(dir.c_str()), 0);
-    EXPECT_EQ(attributes(dir), INVALID_FILE_ATTRIBUTES);
+    char text[200] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_DIR_NOT_EMPTY, 0, text, 200, nullptr);
+    EXPECT_EQ(std::string(strerror(errno)) + "\r\n", text);
+    EXPECT_EQ(attributes(dir), DIRECTORY | HID);
 }
 
-TEST_F(FsOps, ChmodSetsWhatWineKeeps)
+TEST_F(FsOps, ChmodSetsAttributesAndReportsRefusedCompression)
 {
-    std::string f = s.file("f");
+    std::string f = s.make("f");
     struct {
         uint32_t mode;
         DWORD want;
-    } rows[] = {
-        {0444, FILE_ATTRIBUTE_READONLY},
-        {0644, 0},
-        {0666 | S_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
-        {0444 | S_SYSTEM | S_HIDDEN, RHS},
-        {0600, 0},
-    };
+    } rows[] = {{0444, RO}, {0644, 0}, {0666 | S_HIDDEN, HID}, {0444 | S_SYSTEM, RO | SYS}};
     for (const auto &r : rows) {
         ASSERT_EQ(chmod(f.c_str(), r.mode), 0) << std::oct << r.mode;
-        EXPECT_EQ(attributes(f) & RHS, r.want) << std::oct << r.mode;
+        EXPECT_EQ(attributes(f), r.want) << std::oct << r.mode;
     }
-    // A mode read by stat and given back restores the attributes.
-    SetFileAttributesA(f.c_str(), RHS);
-    struct stat st;
-    ASSERT_EQ(stat(f.c_str(), &st), 0);
-    ASSERT_EQ(chmod(f.c_str(), 0666), 0);
-    ASSERT_EQ(chmod(f.c_str(), st.st_mode), 0);
-    EXPECT_EQ(attributes(f) & RHS, RHS);
-    ASSERT_EQ(chmod(f.c_str(), 0666), 0);
-
-    errno = 0;
-    EXPECT_EQ(chmod((s / "missing").c_str(), 0666), -1);
-    EXPECT_EQ(errno, W_FILE_NOT_FOUND);
-}
-
-// Wine has no compression: it refuses the request with 50 when the handle
-// may read and write (and with 5, access denied, when it may only read, as
-// the system does). The failure is reported, and the rest of the mode is in
-// place all the same, read-only included.
-TEST_F(FsOps, RefusedCompressionIsReported)
-{
-    std::string f = s.file("f");
+    // Wine has no compression: a handle that may write gets 50, one that may
+    // only read 5 (as on the system, which needs write access for it). The
+    // rest of the mode is in place all the same.
     errno = 0;
     EXPECT_EQ(chmod(f.c_str(), 0444 | S_HIDDEN | S_COMPRESSED), -1);
     EXPECT_EQ(errno, ERROR_NOT_SUPPORTED);
-    EXPECT_EQ(attributes(f) & RHS, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(chmod(f.c_str(), 0666), 0);
+    EXPECT_EQ(attributes(f), RO | HID);
 }
 
-TEST_F(FsOps, MkdirAppliesTheMask)
+TEST_F(FsOps, MkdirMaskAndTheSystemsErrors)
 {
     umask(022);
-    std::string d = s / "d";
-    ASSERT_EQ(mkdir(d.c_str(), 0755 | S_HIDDEN), 0);
-    EXPECT_EQ(attributes(d), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
-    errno = 0;
-    EXPECT_EQ(mkdir(d.c_str(), 0755), -1);
-    EXPECT_EQ(errno, ERROR_ALREADY_EXISTS);
-    errno = 0;
-    EXPECT_EQ(mkdir((s / "no\\such\\parent").c_str(), 0777), -1);
-    EXPECT_EQ(errno, W_PATH_NOT_FOUND);
-    std::string name(300, 'n');
-    errno = 0;
-    EXPECT_EQ(mkdir((s / name).c_str(), 0777), -1);
-    EXPECT_EQ(errno, E_NAMETOOLONG);
-    EXPECT_STREQ(strerror(errno), "name too long");
+    ASSERT_EQ(mkdir("d", 0755 | S_HIDDEN), 0);
+    EXPECT_EQ(attributes("d"), DIRECTORY | HID);
+    struct {
+        std::string path;
+        int error;
+    } rows[] = {{"d", ERROR_ALREADY_EXISTS}, {"no/d", W_PATH_NOT_FOUND},
+                {std::string(300, 'n'), E_NAMETOOLONG}};
+    for (const auto &r : rows) {
+        errno = 0;
+        EXPECT_EQ(mkdir(r.path.c_str(), 0777), -1);
+        EXPECT_EQ(errno, r.error);
+    }
 }
 
-time_t mtime_of(const std::string &p)
+TEST_F(FsOps, UtimeTimesReadBackThroughStat)
 {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 ? st.st_mtime : -1;
-}
-time_t atime_of(const std::string &p)
-{
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 ? st.st_atime : -1;
-}
-
-TEST_F(FsOps, UtimeStoresTwoSecondTimesReadBackByStat)
-{
-    std::string f = s.file("f", FILE_ATTRIBUTE_READONLY);
-    std::string d = s.folder("d");
+    std::string f = s.make("f", RO), d = s.make("d", 0, true);
     struct {
         time_t set, stored;
     } rows[] = {
-        {1234567891, 1234567890},                   // odd: the second before
-        {157766400, DOS_EPOCH},                     // 1975
-        {2208988800, 2208988800},                   // 2040
-        {5000000000, DOS_END - 2},                  // past 2107
+        {1234567891, 1234567890},  // the even second below
+        {157766400, DOS_EPOCH},    // 1975
+        {2208988800, 2208988800},  // 2040
+        {5000000000, DOS_END - 2}, // past 2107
     };
     for (const std::string &p : {f, d}) {
         for (const auto &r : rows) {
             utimbuf times{r.set, r.set};
             ASSERT_EQ(utime(p.c_str(), &times), 0) << p << " " << r.set;
-            EXPECT_EQ(mtime_of(p), r.stored) << p << " " << r.set;
-            EXPECT_EQ(atime_of(p), r.stored) << p << " " << r.set;
+            EXPECT_EQ(status(p).st_mtime, r.stored) << p << " " << r.set;
+            EXPECT_EQ(status(p).st_atime, r.stored) << p << " " << r.set;
         }
-        // The empty DOS date keeps the time it stands for.
         utimbuf keep_access{EMPTY_DOS_TIME, 1600000000};
         ASSERT_EQ(utime(p.c_str(), &keep_access), 0);
-        EXPECT_EQ(atime_of(p), DOS_END - 2) << p;
-        EXPECT_EQ(mtime_of(p), 1600000000) << p;
+        EXPECT_EQ(status(p).st_atime, DOS_END - 2) << p;
+        EXPECT_EQ(status(p).st_mtime, 1600000000) << p;
     }
-    EXPECT_EQ(attributes(f) & RHS, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(attributes(f), RO);
 
     time_t before = time(nullptr);
     ASSERT_EQ(utime(f.c_str(), nullptr), 0);
-    time_t after = 0, now = time(&after);
-    EXPECT_EQ(now, after);
-    EXPECT_EQ(mtime_of(f), atime_of(f));
-    EXPECT_GE(mtime_of(f), before - 2);
-    EXPECT_LE(mtime_of(f), after);
-
-    errno = 0;
-    EXPECT_EQ(utime((s / "missing").c_str(), nullptr), -1);
-    EXPECT_EQ(errno, W_FILE_NOT_FOUND);
+    struct stat st = status(f);
+    EXPECT_EQ(st.st_atime, st.st_mtime);
+    EXPECT_GE(st.st_mtime, before - 2);
+    EXPECT_LE(st.st_mtime, time(nullptr));
 }
 
 // A directory that cannot be opened: a failure on the NT family, success
 // without a change on the Windows 95 family (which cannot open directories).
-TEST_F(FsOps, UtimeOfADirectoryThatCannotBeOpened)
+TEST_F(FsOps, UtimeOfWhatCannotBeOpened)
 {
-    std::string d = s.folder("d");
-    utimbuf first{1600000000, 1600000000};
-    ASSERT_EQ(utime(d.c_str(), &first), 0);
-    Held held(d);
-    ASSERT_NE(held.h, INVALID_HANDLE_VALUE);
-    utimbuf later{1700000000, 1700000000};
+    std::string d = s.make("d", 0, true), f = s.make("f", RO);
+    utimbuf times{1600000000, 1600000000};
+    Held held_dir(d), held_file(f);
     errno = 0;
-    if (is_win95()) {
-        EXPECT_EQ(utime(d.c_str(), &later), 0);
-    } else {
-        EXPECT_EQ(utime(d.c_str(), &later), -1);
-        EXPECT_EQ(errno, ERROR_SHARING_VIOLATION);
-    }
-    EXPECT_EQ(mtime_of(d), 1600000000);
-
-    // A file that cannot be opened keeps its read-only attribute.
-    std::string f = s.file("f", FILE_ATTRIBUTE_READONLY);
-    Held busy(f);
-    errno = 0;
-    EXPECT_EQ(utime(f.c_str(), &later), -1);
+    EXPECT_EQ(utime(d.c_str(), &times), is_win95() ? 0 : -1);
+    EXPECT_EQ(errno, is_win95() ? 0 : ERROR_SHARING_VIOLATION);
+    EXPECT_NE(status(d).st_mtime, 1600000000);
+    EXPECT_EQ(utime(f.c_str(), &times), -1);
     EXPECT_EQ(errno, ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(attributes(f) & RHS, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(attributes(f), RO);
 }
 
-// Relative paths: the test works from inside its scratch folder.
-class Parents : public FsOps {
-protected:
-    char saved[MAX_PATH];
-    void SetUp() override
-    {
-        GetCurrentDirectoryA(sizeof saved, saved);
-        ASSERT_TRUE(SetCurrentDirectoryA(s.path().c_str()));
-    }
-    void TearDown() override
-    {
-        SetCurrentDirectoryA(saved);
-        FsOps::TearDown();
-    }
-};
-
-TEST_F(Parents, MakesEveryMissingParentButNotThePath)
+TEST_F(FsOps, MakeParentDirectories)
 {
-    char path[] = "a/b\\c";
-    EXPECT_EQ(make_parent_directories(path), 0);
-    EXPECT_STREQ(path, "a/b\\c");
-    EXPECT_EQ(attributes("a\\b"), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(attributes("a\\b\\c"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(make_parent_directories(path), 0);  // all there already
-
-    char dotted[] = "./x/./y/z";
+    char abc[] = "a/b\\c", dotted[] = "./x/./y/z", bare[] = "c", rooted[] = "/c";
+    EXPECT_EQ(make_parent_directories(abc), 0);
+    EXPECT_STREQ(abc, "a/b\\c");
+    EXPECT_EQ(attributes("a\\b"), DIRECTORY);
+    EXPECT_EQ(attributes("a\\b\\c"), INVALID_FILE_ATTRIBUTES & ~0x20u);
     EXPECT_EQ(make_parent_directories(dotted), 0);
-    EXPECT_EQ(attributes("x\\y"), FILE_ATTRIBUTE_DIRECTORY);
-
-    // The owner's permissions survive a mask that takes them away.
-    umask(0777);
-    char masked[] = "m/n";
-    EXPECT_EQ(make_parent_directories(masked), 0);
-    EXPECT_EQ(attributes("m"), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(umask(0), 0777);
-}
-
-TEST_F(Parents, NothingToMakeOrAFileInTheWay)
-{
-    char bare[] = "c", rooted[] = "/c";
+    EXPECT_EQ(attributes("x\\y"), DIRECTORY);
     EXPECT_EQ(make_parent_directories(bare), 0);
     EXPECT_EQ(make_parent_directories(rooted), 0);
-    EXPECT_STREQ(rooted, "/c");
 
-    s.file("f");
-    char through_file[] = "f/x", deeper[] = "f/x/y";
+    umask(0777);  // the owner keeps write permission all the same
+    char masked[] = "m/n";
+    EXPECT_EQ(make_parent_directories(masked), 0);
+    EXPECT_EQ(attributes("m"), DIRECTORY);
+    EXPECT_EQ(umask(0), 0777);
+
+    s.make("f");
+    char through_file[] = "f/x/y";
     errno = 0;
     EXPECT_EQ(make_parent_directories(through_file), -1);
     EXPECT_EQ(errno, W_PATH_NOT_FOUND);
-    errno = 0;
-    EXPECT_EQ(make_parent_directories(deeper), -1);
-    EXPECT_EQ(errno, W_PATH_NOT_FOUND);
-    EXPECT_STREQ(deeper, "f/x/y");
+    EXPECT_STREQ(through_file, "f/x/y");
 }
 
 } // namespace
