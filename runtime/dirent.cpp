@@ -64,6 +64,10 @@ DIR *opendir(const char *path)
 
 struct dirent *readdir(DIR *dir)
 {
+    if (!dir) {
+        errno = W_INVALID_HANDLE;
+        return nullptr;
+    }
     bool first = dir->position == 0;
     bool found;
     if (first) {
