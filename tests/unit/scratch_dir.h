@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <string>
+#include "runtime/fsops.h"
 
 namespace norv {
 
@@ -32,7 +33,7 @@ public:
         else
             CloseHandle(CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         if (attributes)
-            SetFileAttributesA(p.c_str(), attributes);
+            norv::set_attributes(p.c_str(), attributes);
         return p;
     }
 

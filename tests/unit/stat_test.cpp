@@ -6,6 +6,7 @@
 #include "runtime/errno.h"
 #include "runtime/platform.h"
 #include "runtime/stat.h"
+#include "runtime/fsops.h"
 #include "runtime/win32.h"
 
 namespace norv {
@@ -113,7 +114,7 @@ protected:
             CreateDirectoryA(p.c_str(), nullptr);
         else
             CloseHandle(CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        SetFileAttributesA(p.c_str(), attributes);
+        norv::set_attributes(p.c_str(), attributes);
         return p;
     }
     static uint32_t index_of(const std::string &p)
