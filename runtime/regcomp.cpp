@@ -105,186 +105,27 @@ Fragment group_triple(Compiler &c, int g, RegexKind third)
 
 bool at_end(const Compiler &c) { return *c.p == '\0'; }
 
-// ---- bracket expressions -----------------------------------------------------
-
-struct Bracket {
-    uint8_t set[32];
-    bool icase;
-
-    void add(unsigned c)
-    {
-        set[c >> 3] |= uint8_t(1u << (c & 7));
-        if (icase && isalpha(int(c))) {
-            unsigned o = (unsigned)case_partner(int(c));
-            set[o >> 3] |= uint8_t(1u << (o & 7));
-        }
-    }
-    void add_list(const uint16_t *list, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            if (list[i] != 0)  // the terminator is never a member
-                add(list[i]);
-    }
-};
-
-// The text between "[x" and "x]" for x one of ":", "=", "."; c.p is at the
-// "[". Returns false (error 7) when the closing pair is missing.
-bool bracket_name(Compiler &c, const char **text, size_t *length)
-{
-    char x = c.p[1];
-    const char *from = c.p + 2;
-    const char *q = from;
-    while (*q && !(q[0] == x && q[1] == ']'))
-        ++q;
-    if (!*q) {
-        fail(c, REG_EBRACK);
-        return false;
-    }
-    *text = from;
-    *length = size_t(q - from);
-    c.p = q + 2;
-    return true;
-}
-
-// A collating symbol's value from its text; error 2 unless it is exactly one
-// character.
-int symbol_value(Compiler &c, const char *text, size_t length)
-{
-    unsigned v = collate_symbol(text, length);
-    if (length == 0 || v == COLLATE_INVALID) {
-        fail(c, REG_ECOLLATE);
-        return -1;
-    }
-    return int(v);
-}
-
-enum ElementKind { ELEMENT_CHAR, ELEMENT_SET };
-
-// One member at c.p: a character or collating symbol (returned as its value,
-// not yet added) or a class or equivalence class (added at once).
-ElementKind bracket_element(Compiler &c, Bracket &b, int *value)
-{
-    const char *text;
-    size_t length;
-    if (c.p[0] == '[' && c.p[1] == ':') {
-        if (!bracket_name(c, &text, &length))
-            return ELEMENT_SET;
-        if (length == 0) {
-            fail(c, REG_ECOLLATE);
-            return ELEMENT_SET;
-        }
-        char name[16];
-        const uint16_t *list;
-        int n = -1;
-        if (length < sizeof name) {
-            memcpy(name, text, length);
-            name[length] = '\0';
-            n = class_members(name, &list);
-        }
-        if (n < 0)
-            fail(c, REG_ECTYPE);
-        else
-            b.add_list(list, n);
-        return ELEMENT_SET;
-    }
-    if (c.p[0] == '[' && c.p[1] == '=') {
-        if (!bracket_name(c, &text, &length))
-            return ELEMENT_SET;
-        // The character may itself be written as a collating symbol.
-        if (length >= 4 && text[0] == '[' && text[1] == '.' && text[length - 2] == '.'
-            && text[length - 1] == ']') {
-            text += 2;
-            length -= 4;
-        }
-        int v = symbol_value(c, text, length);
-        const uint16_t *list;
-        int n = v < 0 ? -1 : collate_equivalents(v, &list);
-        if (n < 0)
-            fail(c, REG_ECOLLATE);
-        else
-            b.add_list(list, n);
-        return ELEMENT_SET;
-    }
-    if (c.p[0] == '[' && c.p[1] == '.') {
-        if (bracket_name(c, &text, &length))
-            *value = symbol_value(c, text, length);
-        return ELEMENT_CHAR;
-    }
-    *value = (unsigned char)*c.p++;
-    return ELEMENT_CHAR;
-}
-
-bool range_follows(const Compiler &c) { return c.p[0] == '-' && c.p[1] && c.p[1] != ']'; }
-
 // c.p is just past the "[".
 Fragment bracket(Compiler &c)
 {
-    Bracket b{};
-    b.icase = c.icase;
-    bool complement = false;
-    if (*c.p == '^') {
-        complement = true;
-        ++c.p;
+    uint8_t map[32];
+    bool complement;
+    int error = parse_bracket(&c.p, c.icase, map, &complement);
+    if (error) {
+        fail(c, error);
+        return {};
     }
-    for (bool first = true;; first = false) {
-        if (at_end(c)) {
-            fail(c, REG_EBRACK);
-            return {};
-        }
-        if (*c.p == ']' && !first) {
-            ++c.p;
-            break;
-        }
-        int start = 0;
-        ElementKind kind;
-        if (first && (*c.p == ']' || *c.p == '-'))
-            kind = ELEMENT_CHAR, start = (unsigned char)*c.p++;
-        else
-            kind = bracket_element(c, b, &start);
-        if (c.error)
-            return {};
-        if (!range_follows(c)) {
-            if (kind == ELEMENT_CHAR)
-                b.add(unsigned(start));
-            continue;
-        }
-        if (kind != ELEMENT_CHAR) {  // a class cannot start a range
-            fail(c, REG_ERANGE);
-            return {};
-        }
-        // A range; its end may start another one.
-        while (range_follows(c)) {
-            ++c.p;
-            int end = 0;
-            if (c.p[0] == '[' && (c.p[1] == ':' || c.p[1] == '=')) {
-                fail(c, REG_ERANGE);
-                return {};
-            }
-            bracket_element(c, b, &end);
-            if (c.error)
-                return {};
-            const uint16_t *list;
-            int n = collate_range(start, end, &list);
-            if (n <= 0) {
-                fail(c, REG_ERANGE);
-                return {};
-            }
-            b.add_list(list, n);
-            start = end;
-        }
-    }
-    RegexKind kind = !complement ? RX_SET : c.newline ? RX_NSET_NL : RX_NSET;
     RegexNode *n = node(c, RX_NOTHING);
     if (c.error)
         return {};
-    auto *set = static_cast<uint8_t *>(allocate(sizeof b.set));
+    auto *set = static_cast<uint8_t *>(allocate(sizeof map));
     if (!set) {
         fail(c, REG_ESPACE);
         return {};
     }
-    memcpy(set, b.set, sizeof b.set);
+    memcpy(set, map, sizeof map);
     n->set = set;
-    n->kind = kind;
+    n->kind = !complement ? RX_SET : c.newline ? RX_NSET_NL : RX_NSET;
     return single(n);
 }
 

@@ -70,6 +70,11 @@ struct RegexBlock {
     RegexNode nodes[REGEX_BLOCK_NODES];
 };
 
+// Parses the bracket expression at *cursor (just past its "[") into a
+// 256-bit set, with case partners added when `icase`; the cursor moves past
+// the closing bracket. 0 or a regcomp error code.
+int parse_bracket(const char **cursor, bool icase, uint8_t set[32], bool *complement);
+
 inline bool set_has(const uint8_t *set, unsigned char c) { return set[c >> 3] >> (c & 7) & 1; }
 
 } // namespace norv

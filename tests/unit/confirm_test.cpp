@@ -89,11 +89,10 @@ struct ReadCase {
 };
 
 // Columns: text mode, buffer size (0 unbuffered), the device's pieces, the
-// lines read until fgets gives NULL.
+// lines read until fgets gives NULL. The answers of a prompt, CR LF, Ctrl-Z
+// and the long line are shown end to end (confirm_e2e.cpp); these are the
+// cases at the edges of reads and buffers.
 const ReadCase read_cases[] = {
-    {true, 1024, {"y\r\n"}, {"y\n"}},
-    {true, 1024, {"a\rb\r\n"}, {"a\rb\n"}},
-    {true, 1024, {"\x1ay\r\n"}, {"y\n"}},
     {true, 1024, {"a\x1a\x1a", "b\n"}, {"ab\n"}},
     {true, 1024, {"ab\r", "\ncd\r\n"}, {"ab\n", "cd\n"}},
     {true, 1024, {"a\r"}, {"a\r"}},
@@ -101,9 +100,6 @@ const ReadCase read_cases[] = {
     {true, 1024, {"a\r\x1a\nb"}, {"a\n", "b"}},
     {true, 4, {"abcdefgh\r\nxy"}, {"abcdefgh\n", "xy"}},
     {true, 8, {"123456\r", "\r\n"}, {"123456\r\n"}},
-    {true, 1024, {std::string(300, 'x') + "\r\nn\r\n"},
-     {std::string(254, 'x'), std::string(46, 'x') + "\n", "n\n"}},
-    {true, 1024, {}, {}},
     {true, 1024, {"ab", "<error>", "cd\n"}, {"ab", "cd\n"}},
     {true, 0, {"y\r\n\x1an\n"}, {"y\n", "n\n"}},
     {false, 1024, {"a\r\n\x1a\n"}, {"a\r\n", "\x1a\n"}},
@@ -193,21 +189,7 @@ TEST(Memccpy, StopsAfterTheByteOrTheCount)
     EXPECT_EQ(dst[0], 'x');
 }
 
-// ---- classification ---------------------------------------------------------
-
-TEST(Confirm, AnswersTable)
-{
-    const struct {
-        const char *line;
-        int answer;
-    } answers[] = {
-        {"y\n", 1}, {"Y\n", 1}, {"yes\n", 1}, {"yellow\n", 1}, {"y", 1},
-        {"n\n", 0}, {"No\n", 0}, {"nope\n", 0},
-        {"", -1}, {"\n", -1}, {" y\n", -1}, {"x\n", -1}, {"ja\n", -1},
-    };
-    for (const auto &a : answers)
-        EXPECT_EQ(yes_or_no(a.line), a.answer) << a.line;
-}
+// ---- classification (the answers themselves: confirm_e2e.cpp) ---------------
 
 void *no_memory(size_t) { return nullptr; }
 

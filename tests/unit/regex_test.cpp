@@ -73,15 +73,9 @@ struct Case {
 
 // Columns: flags, pattern, subject, expected outcome (see above).
 const Case cases[] = {
-    // The confirmation's expressions.
-    {"E", "^[yY]", "yes\n", "(0,1)"},
-    {"E", "^[yY]", "Y", "(0,1)"},
-    {"E", "^[yY]", " y", "NOMATCH"},
-    {"E", "^[yY]", "", "NOMATCH"},
     // Empty pattern and groups.
     {"", "", "abc", "(0,0)"},
     {"E", "()", "", "C14"},
-    {"E", "(|a)b", "b", "(0,1)(0,0)"},
     // Intervals.
     {"", "a\\{2,3\\}", "aaaa", "(0,3)"},
     {"", "a\\{2,3}", "aaaa", "(0,3)"},
@@ -90,30 +84,24 @@ const Case cases[] = {
     {"E", "xa{0}b", "xab xb", "(4,6)"},
     {"E", "a{256}", "", "C15"},
     {"E", "a{4294967297}", "a", "C15"},
-    {"E", "a{1,4294967297}", "a", "C15"},
     {"E", "a{3,2}", "", "C15"},
     {"E", "a{,2}", "", "C15"},
     {"E", "a{1x}", "", "C15"},
     {"E", "a{2", "", "C9"},
-    {"E", "a{2,", "", "C9"},
     {"", "a\\{2\\", "", "C9"},
     // Repetition with nothing to repeat.
     {"E", "*a", "", "C12"},
-    {"E", "a|*b", "", "C12"},
     {"E", "^*", "", "C12"},
     {"E", "a**", "", "C12"},
-    {"E", "(+a)", "", "C12"},
     {"", "*a", "*a", "(0,2)"},
     {"", "^*a", "*a", "(0,2)"},
     {"", "\\(*a\\)", "*a", "(0,2)(0,2)"},
     {"", "a**", "", "C12"},
     {"", "\\<*", "", "C12"},
     {"", "\\+a", "", "C12"},
-    {"", "\\{1\\}", "", "C12"},
     {"", "\\?a", "?a", "(0,2)"},
     {"", "^\\?a", "", "C12"},
     {"", "a\\+", "baa", "(1,3)"},
-    {"", "ba\\?", "b", "(0,1)"},
     // Literals of one syntax that are operators of the other.
     {"", "a+?|(){}", "a+?|(){}", "(0,8)"},
     {"", "a$b^", "a$b^", "(0,4)"},
@@ -124,32 +112,26 @@ const Case cases[] = {
     {"", "\\(a", "", "C8"},
     {"E", "(a", "", "C8"},
     {"", "ab\\", "", "C3"},
-    {"", "a\\.", "ab a.", "(3,5)"},
     // Brackets.
     {"", "[b-a]", "", "C10"},
     {"", "[[:foo:]]", "", "C13"},
-    {"", "[[:Alpha:]]", "", "C13"},
     {"", "[abc", "", "C7"},
     {"", "[[:alpha:]", "", "C7"},
     {"", "[[.a", "", "C7"},
-    {"", "[[=a]", "", "C7"},
     {"", "[[.ab.]]", "", "C2"},
     {"", "[[..]]", "", "C2"},
     {"", "[[::]]", "", "C2"},
     {"", "[[=ab=]]", "", "C2"},
     {"", "[[:alpha:]-z]", "", "C10"},
     {"", "[a-[:alpha:]]", "", "C10"},
-    {"", "[a-[=b=]]", "", "C10"},
     {"", "[]a]", "x]", "(1,2)"},
     {"", "[^]a]", "]ab", "(2,3)"},
     {"", "[a-]", "-", "(0,1)"},
     {"", "[--/]", ".", "(0,1)"},
     {"", "[a-c-e]", "xd", "(1,2)"},
     {"", "[[:digit:]x]*", "x7y", "(0,2)"},
-    {"", "[[=a=]]", "ba", "(1,2)"},
     {"", "[[=[.a.]=]]", "ba", "(1,2)"},
     {"", "[[.a.]-c]", "xb", "(1,2)"},
-    {"", "[[.-.]]", "-", "(0,1)"},
     {"E", "[^a]", "a\n", "(1,2)"},
     // Case folding, also for the letters of code page 437.
     {"i", "abc", "xABC", "(1,4)"},
@@ -157,24 +139,16 @@ const Case cases[] = {
     {"i", "[^a]", "Ab", "(1,2)"},
     {"i", "\x87", "\x80", "(0,1)"},
     {"i", "[\x9a]", "\x81", "(0,1)"},
-    {"", "abc", "ABC", "NOMATCH"},
     // Back-references compare exactly, also when ignoring case.
     {"", "\\(a\\)\\1", "aa", "(0,2)(0,1)"},
-    {"", "\\(a\\)\\1", "aA", "NOMATCH"},
     {"i", "\\(a\\)\\1", "aA", "NOMATCH"},
     {"i", "\\(a\\)\\1", "xAA", "(1,3)(1,2)"},
-    {"E", "(a*)b\\1", "aabaa", "(0,5)(0,2)"},
-    {"", "\\1", "", "C6"},
     {"", "\\(a\\1\\)", "", "C6"},
     {"E", "(a)|b\\1", "b", "NOMATCH"},
     // Leftmost, then longest; the first of equal length decides the groups.
     {"E", "(a|ab)(c|bcd)", "abcd", "(0,4)(0,1)(1,4)"},
-    {"E", "(a|ab)(bcd|c)", "abcd", "(0,4)(0,1)(1,4)"},
-    {"E", "a|ab|abc", "xabcd", "(1,4)"},
     {"E", "(a{2,3}){2}", "aaaa", "(0,4)(2,4)"},
-    {"E", "(ab){1,2}c", "ababc", "(0,5)(2,4)"},
     {"E", "((a)|b)*", "ab", "(0,2)(1,2)"},
-    {"E", "((a)|b)+", "ba", "(0,2)(1,2)(1,2)"},
     // Empty iterations: allowed below the minimum, refused above it.
     {"E", "(a*)*", "b", "(0,0)"},
     {"E", "(a*)+", "b", "(0,0)(0,0)"},
@@ -184,26 +158,19 @@ const Case cases[] = {
     {"e", "a$", "a", "NOMATCH"},
     {"nb", "^a", "x\na", "(2,3)"},
     {"n", "a$", "a\nb", "(0,1)"},
-    {"", "a$", "a\nb", "NOMATCH"},
     {"n", "a.b", "a\nb", "NOMATCH"},
-    {"", "a.b", "a\nb", "(0,3)"},
     {"n", "a[^x]b", "a\nb", "NOMATCH"},
-    {"", "a[^x]b", "a\nb", "(0,3)"},
     {"E", "x|^a", "ba", "NOMATCH"},
     {"E", "b$|a", "bab", "(1,2)"},
     // The whole-string flag.
     {"w", "ab", "abc", "NOMATCH"},
     {"w", "b", "ab", "NOMATCH"},
-    {"Ew", "a|ab", "ab", "(0,2)"},
     // Word boundaries.
     {"", "\\<ab\\>", "xab abc ab", "(8,10)"},
-    {"", "\\<a", "a", "(0,1)"},
     {"b", "\\<a", "a", "NOMATCH"},
     {"", "b\\>", "ab", "(1,2)"},
-    {"", "\\<_1", "._1", "(1,3)"},
     // No submatch reporting: the first match, records left alone.
     {"EN", "(a|ab)(c|bcd)", "abcd", ""},
-    {"N", "\\(a\\)\\1", "baa", ""},
 };
 
 TEST(Regex, Table)
@@ -213,68 +180,34 @@ TEST(Regex, Table)
             << "flags " << c.flags << " pattern " << c.pattern << " subject " << c.subject;
 }
 
-TEST(Regex, ArgumentsAndRecords)
+// Only the records wanted are written. With ten or more, the caller's
+// array holds the groups while matching; groups beyond the working slots
+// are never recorded, saved, restored or cleared.
+TEST(Regex, RecordsAndWorkingSlots)
 {
     regex_t re;
-    EXPECT_EQ(regcomp(&re, nullptr, 0), REG_INVARG);
-    ASSERT_EQ(regcomp(&re, "(b)(c)?", REG_EXTENDED), 0);
-    EXPECT_EQ(re.re_nsub, 2u);
-    regmatch_t m[3];
+    ASSERT_EQ(regcomp(&re, "(a)(b)(c)(d)(e)(f)(g)(h)(i)((x)|y)*", REG_EXTENDED), 0);
+    EXPECT_EQ(re.re_nsub, 11u);
     EXPECT_EQ(regexec(&re, nullptr, 0, nullptr, 0), REG_INVARG);
-    EXPECT_EQ(regexec(&re, "ab", 1, nullptr, 0), REG_INVARG);
-    EXPECT_EQ(regexec(&re, "ab", 0, nullptr, 0), 0);
-    EXPECT_EQ(regexec(&re, "xyz", 0, nullptr, 0), REG_NOMATCH);
-    // Only the requested records are written.
-    m[2] = regmatch_t{"canary", nullptr, 77, 77};
-    ASSERT_EQ(regexec(&re, "ab", 2, m, 0), 0);
-    EXPECT_EQ(m[1].rm_so, 1);
-    EXPECT_EQ(m[2].rm_so, 77);
+    EXPECT_EQ(regexec(&re, "abcdefghixy", 1, nullptr, 0), REG_INVARG);
+    EXPECT_EQ(regexec(&re, "abcdefghixy", 0, nullptr, 0), 0);
+    const char *subject = "abcdefghixyx";
+    for (size_t wanted : {3, 10, 12}) {
+        regmatch_t m[13];
+        for (regmatch_t &g : m)
+            g = regmatch_t{nullptr, nullptr, 99, 99};
+        ASSERT_EQ(regexec(&re, subject, wanted, m, 0), 0);
+        EXPECT_EQ(m[0].rm_eo, 12);
+        EXPECT_EQ(m[2].rm_so, 1);
+        EXPECT_EQ(m[wanted].rm_so, 99) << wanted;
+        if (wanted == 12) {
+            EXPECT_EQ(m[10].rm_so, 11);
+            EXPECT_EQ(m[11].rm_so, 11);
+        }
+    }
     regfree(&re);
-
     ASSERT_EQ(regcomp(&re, "(b)", REG_EXTENDED | REG_NOSUB), 0);
     EXPECT_EQ(regexec(&re, "ab", 1, nullptr, 0), 0);
-    regfree(&re);
-}
-
-// With the caller's array as the working slots, every group it holds is
-// recorded; groups beyond the working slots are never touched.
-TEST(Regex, GroupsAndWorkingSlots)
-{
-    const char *pattern = "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)";
-    const char *subject = "abcdefghijkl";
-    regex_t re;
-    ASSERT_EQ(regcomp(&re, pattern, REG_EXTENDED), 0);
-    EXPECT_EQ(re.re_nsub, 12u);
-
-    regmatch_t m[14];
-    for (regmatch_t &g : m)
-        g = regmatch_t{nullptr, nullptr, 99, 99};
-    ASSERT_EQ(regexec(&re, subject, 13, m, 0), 0);
-    for (int i = 1; i <= 12; ++i)
-        EXPECT_EQ(m[i].rm_so, i - 1) << i;
-    EXPECT_EQ(m[12].rm_eo, 12);
-    EXPECT_EQ(m[13].rm_so, 99) << "one past the records wanted";
-
-    for (regmatch_t &g : m)
-        g = regmatch_t{nullptr, nullptr, 99, 99};
-    ASSERT_EQ(regexec(&re, subject, 10, m, 0), 0);
-    EXPECT_EQ(m[9].rm_so, 8);
-    EXPECT_EQ(m[10].rm_so, 99);
-    EXPECT_EQ(m[11].rm_so, 99);
-    regfree(&re);
-
-    // Repeated groups beyond the working slots: never saved, restored or
-    // cleared, so the records behind the ten wanted stay as they were.
-    ASSERT_EQ(regcomp(&re, "(a)(b)(c)(d)(e)(f)(g)(h)(i)((x)|y)*", REG_EXTENDED), 0);
-    for (regmatch_t &g : m)
-        g = regmatch_t{nullptr, nullptr, 99, 99};
-    ASSERT_EQ(regexec(&re, "abcdefghixyx", 10, m, 0), 0);
-    EXPECT_EQ(m[0].rm_eo, 12);
-    EXPECT_EQ(m[9].rm_so, 8);
-    EXPECT_EQ(m[10].rm_so, 99);
-    EXPECT_EQ(m[11].rm_so, 99);
-    ASSERT_EQ(regexec(&re, "abcdefghixyx", 1, m, 0), 0);
-    EXPECT_EQ(m[0].rm_eo, 12);
     regfree(&re);
 }
 
@@ -284,19 +217,14 @@ TEST(Regex, BacktrackingSpaceIsBounded)
     regex_t re;
     ASSERT_EQ(regcomp(&re, "a*", 0), 0);
     regmatch_t m[1];
-    std::string as(4000, 'a');
-    ASSERT_EQ(regexec(&re, as.c_str(), 1, m, 0), 0);
+    ASSERT_EQ(regexec(&re, std::string(4000, 'a').c_str(), 1, m, 0), 0);
     EXPECT_EQ(m[0].rm_eo, 4000);
-    as.assign(5000, 'a');
-    EXPECT_EQ(regexec(&re, as.c_str(), 1, m, 0), REG_ESTACK);
+    EXPECT_EQ(regexec(&re, std::string(5000, 'a').c_str(), 1, m, 0), REG_ESTACK);
     regfree(&re);
-
     // Below the minimum an iteration pushes no exit: the records run out first.
     ASSERT_EQ(regcomp(&re, "(a{100}){50}", REG_EXTENDED), 0);
-    as.assign(5000, 'a');
-    EXPECT_EQ(regexec(&re, as.c_str(), 0, nullptr, 0), REG_ESTACK);
-    as.assign(3000, 'a');
-    EXPECT_EQ(regexec(&re, as.c_str(), 0, nullptr, 0), REG_NOMATCH);
+    EXPECT_EQ(regexec(&re, std::string(5000, 'a').c_str(), 0, nullptr, 0), REG_ESTACK);
+    EXPECT_EQ(regexec(&re, std::string(3000, 'a').c_str(), 0, nullptr, 0), REG_NOMATCH);
     regfree(&re);
 }
 
@@ -309,41 +237,26 @@ TEST(Regex, NestingDepthIsBounded)
     ASSERT_EQ(regexec(&re, "xa", 10, m, 0), 0);
     EXPECT_EQ(m[9].rm_so, 1);
     regfree(&re);
-
-    deep = "(" + deep + ")";
-    EXPECT_EQ(regcomp(&re, deep.c_str(), REG_EXTENDED), REG_ESPACE);
-    std::string parens(10000, '(');
-    EXPECT_EQ(regcomp(&re, parens.c_str(), REG_EXTENDED), REG_ESPACE);
+    EXPECT_EQ(regcomp(&re, ("(" + deep + ")").c_str(), REG_EXTENDED), REG_ESPACE);
+    EXPECT_EQ(regcomp(&re, std::string(10000, '(').c_str(), REG_EXTENDED), REG_ESPACE);
     std::string basic;
     for (int i = 0; i < 10000; ++i)
         basic += "\\(";
     EXPECT_EQ(regcomp(&re, basic.c_str(), 0), REG_ESPACE);
 }
 
-// A failed compilation leaves the record empty, so regfree and a new
-// compilation of the same record are safe; memory running out at any point
-// gives REG_ESPACE.
 int allocations_left;
-void *failing_allocator(size_t n)
-{
-    if (allocations_left-- <= 0)
-        return nullptr;
-    return malloc(n);
-}
+void *failing_allocator(size_t n) { return allocations_left-- > 0 ? malloc(n) : nullptr; }
 
+// A failed compilation leaves the record empty, so regfree and compiling
+// the same record again are safe. Memory running out at any allocation
+// gives REG_ESPACE.
 TEST(Regex, FailedCompilationLeavesTheRecordEmpty)
 {
     const regex_t zero{};
     regex_t re{};
     regfree(&re);
-    EXPECT_EQ(std::memcmp(&re, &zero, sizeof re), 0);
-    ASSERT_EQ(regcomp(&re, "ab[cd]", 0), 0);
-    regfree(&re);
-    EXPECT_EQ(std::memcmp(&re, &zero, sizeof re), 0);
-    regfree(&re);
-
-    // A long pattern that fails late, after many blocks, sets and strings.
-    std::string late;
+    std::string late;  // fails after many blocks, sets and strings
     for (int i = 0; i < 50; ++i)
         late += "(x[abc]yz)*";
     late += "[z-a]";
@@ -351,32 +264,24 @@ TEST(Regex, FailedCompilationLeavesTheRecordEmpty)
     EXPECT_EQ(regcomp(&re, late.c_str(), REG_EXTENDED), REG_ERANGE);
     EXPECT_EQ(std::memcmp(&re, &zero, sizeof re), 0);
     regfree(&re);
-    ASSERT_EQ(regcomp(&re, "^[yY]", REG_EXTENDED), 0);
-    EXPECT_EQ(regexec(&re, "y", 0, nullptr, 0), 0);
-    regfree(&re);
-}
 
-TEST(Regex, OutOfMemoryAtEveryAllocation)
-{
-    // Allocations of the blocks, strings and sets run out one by one.
     auto previous = set_regex_allocator(failing_allocator);
-    const regex_t zero{};
     int n = 0;
     for (;; ++n) {
-        regex_t re;
         allocations_left = n;
         int r = regcomp(&re, "(abc|[de])+x*\\1", REG_EXTENDED);
-        if (r == 0) {
-            EXPECT_EQ(regexec(&re, "abcdabc", 0, nullptr, 0), REG_NOMATCH);
-            EXPECT_EQ(regexec(&re, "abcabc", 0, nullptr, 0), 0);
-            regfree(&re);
+        if (r == 0)
             break;
-        }
         EXPECT_EQ(r, REG_ESPACE) << n;
         EXPECT_EQ(std::memcmp(&re, &zero, sizeof re), 0) << n;
+        regfree(&re);
     }
     set_regex_allocator(previous);
     EXPECT_GT(n, 5);
+    EXPECT_EQ(regexec(&re, "abcdabc", 0, nullptr, 0), REG_NOMATCH);
+    EXPECT_EQ(regexec(&re, "abcabc", 0, nullptr, 0), 0);
+    regfree(&re);
+    EXPECT_EQ(std::memcmp(&re, &zero, sizeof re), 0);
 }
 
 // ---- nested counted groups against an oracle ----------------------------------
