@@ -48,8 +48,9 @@ char *fold_name(char *name);
 
 // Pure pieces, exposed for tests.
 
-// volume_root with the current drive given (zero-based, -1 when unknown).
-char *volume_root_on(const char *path, int drive);
+// volume_root with the current directory given: it decides for a NULL
+// path and for a name on neither a drive letter nor a UNC share.
+char *volume_root_on(const char *path, const char *cwd);
 
 // The folding decision from a volume's answers: `queried` false when
 // GetVolumeInformationA failed.
