@@ -3,7 +3,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "cmd/mkdir/mkdir.h"
 #include "cmd/mkdir/mode.h"
+#include "runtime/devname.h"
 
 namespace norv {
 namespace {
@@ -137,6 +139,35 @@ TEST(MkdirMode, NeverWritesPastTheArray)
         for (size_t n = rng() % 24; n; --n)
             text += alphabet[rng() % (sizeof alphabet - 1)];
         parse(text, 022, v);  // the canary check is inside
+    }
+}
+
+// The attributes that mkdir asks for, where Wine cannot show them on a
+// directory (read-only, temporary, compressed): the mode from -m, or without
+// it 0777 less the file-creation mask found at the start.
+TEST(MkdirMode, RequestedAttributes)
+{
+    constexpr uint32_t RO = 0x1, HIDDEN = 0x2, SYSTEM = 0x4, TEMP = 0x100, COMPRESSED = 0x800;
+    const struct {
+        const char *mode;  // nullptr: no -m
+        uint32_t mask;
+        uint32_t attributes;
+    } rows[] = {
+        {"555", 0, RO},          {"755", 0222, 0},
+        {nullptr, 0222, RO},     {nullptr, 022, 0},
+        {"777", 0222, 0},        {"a-w", 0, RO},
+        {"a+t", 0, TEMP},        {"2000755", 0, COMPRESSED},
+        {"4755", 0, HIDDEN},     {"+s", 0, SYSTEM},
+        {"u=rx,go=", 0777, RO},  {"+h,a-w", 0, HIDDEN | RO},
+    };
+    for (const auto &row : rows) {
+        std::vector<ModeClause> c;
+        if (row.mode) {
+            ASSERT_EQ(parse(row.mode, 0, c), ModeError::None) << row.mode;
+        }
+        uint32_t mode = directory_mode(c.data(), c.size(), row.mode != nullptr, row.mask);
+        EXPECT_EQ(mode_to_attributes(mode), row.attributes)
+            << (row.mode ? row.mode : "(none)") << " mask 0" << std::oct << row.mask;
     }
 }
 
