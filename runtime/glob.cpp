@@ -1,7 +1,18 @@
 #include "glob.h"
 #include "heap.h"
+#include "pattern.h"
+#include "startup.h"
+#include "string.h"
 
 namespace norv {
+
+int pattern_match(const char *pattern, const char *name, int flags)
+{
+    flags |= PM_START;
+    if (!getenv("DUALCASE"))
+        flags |= PM_CASEFOLD;
+    return match_pattern(pattern, name, flags);
+}
 
 int glob_init(glob_t *g, size_t capacity)
 {
@@ -10,6 +21,7 @@ int glob_init(glob_t *g, size_t capacity)
     if (!g->gl_pathv)
         return -1;
     g->gl_capacity = capacity;
+    g->gl_first = g->gl_pathv;
     return 0;
 }
 
@@ -26,11 +38,12 @@ int glob_append(glob_t *g, const char *word)
             return -1;
         g->gl_pathv = static_cast<char **>(p);
         g->gl_capacity = cap;
+        g->gl_first = g->gl_pathv + g->gl_offs;
     }
     return 0;
 }
 
-int glob(const char *pattern, int flags, int (*)(const char *, int), glob_t *g)
+int glob(const char *pattern, int flags, glob_errfunc, glob_t *g)
 {
     if (flags & GLOB_NOCHECK)
         return glob_append(g, pattern);
