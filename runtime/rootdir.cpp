@@ -25,10 +25,13 @@ const char *rootdir_path(const char *name)
         if (!value || !(root = strdup(value)))
             return name;
         // One trailing separator goes, once, so that every expansion gives
-        // the same text; a one-character root ("/") is kept whole.
+        // the same text. A root of one separator adds nothing: kept whole it
+        // would turn "/etc/..." into "//etc/...", a name on host "etc".
         prefix_length = strlen(root);
         if (prefix_length > 1 && is_separator(root[prefix_length - 1]))
             root[--prefix_length] = '\0';
+        else if (prefix_length == 1 && is_separator(root[0]))
+            prefix_length = 0;
     }
 
     size_t name_length = strlen(name);

@@ -43,8 +43,12 @@ TEST_F(Rootdir, TrailingSeparatorIsDroppedOnce)
 
 TEST_F(Rootdir, OneCharacterAndEmptyRoots)
 {
-    use_env({"ROOTDIR=/"});
-    EXPECT_STREQ(rootdir_path("/etc"), "//etc");
+    // "//etc/..." would name a host: a lone separator adds nothing.
+    for (const char *r : {"ROOTDIR=/", "ROOTDIR=\\"}) {
+        rootdir_forget();
+        use_env({r});
+        EXPECT_STREQ(rootdir_path("/etc/nls"), "/etc/nls") << r;
+    }
     rootdir_forget();
     use_env({"ROOTDIR="});
     EXPECT_STREQ(rootdir_path("/etc"), "/etc");
@@ -81,13 +85,13 @@ TEST_F(Rootdir, SharedBufferIsReusedAndGrows)
 
 TEST_F(Rootdir, PreviousResultMayBeExpandedAgain)
 {
-    // With the root "/", a result begins with a separator itself; expanding
+    // With a UNC root, a result begins with a separator itself; expanding
     // it again must not read the buffer it is being written into.
-    use_env({"ROOTDIR=/"});
+    use_env({"ROOTDIR=//s/r"});
     const char *once = rootdir_path("/etc");
-    EXPECT_STREQ(rootdir_path(once), "///etc");
+    EXPECT_STREQ(rootdir_path(once), "//s/r//s/r/etc");
     const char *twice = rootdir_path("/etc");
-    EXPECT_STREQ(rootdir_path(twice + 1), "//etc");  // a tail of the buffer
+    EXPECT_STREQ(rootdir_path(twice + 1), "//s/r/s/r/etc");  // a tail of the buffer
 }
 
 } // namespace
