@@ -3,6 +3,7 @@
 // path doubles as the prefix of every entry's full name (see stat_dirent).
 #include "dirent.h"
 #include "errno.h"
+#include "fsrules.h"
 #include "heap.h"
 #include "path.h"
 #include "string.h"
@@ -16,7 +17,7 @@ struct DIR {
     unsigned long position;      // entries read; 0: the search has not started
     struct dirent entry;         // what readdir returns
     int fold;                    // names from this volume are shown in lower case
-    char path[260];              // ends in a separator unless it is a bare "X:"
+    char path[DIR_PATH_SIZE];    // ends in a separator unless it is a bare "X:"
     size_t path_length;
 };
 
@@ -27,30 +28,7 @@ namespace {
 
 const char PATTERN[] = "*.*";
 
-bool bare_drive(const char *path, size_t length)
-{
-    return length == 2 && path[1] == ':';
-}
-
 } // namespace
-
-bool dir_needs_separator(const char *path, size_t length)
-{
-    if (bare_drive(path, length))
-        return false;
-    return length == 0 || !is_separator(path[length - 1]);
-}
-
-bool dir_path_fits(const char *path, size_t length)
-{
-    size_t need = length + (dir_needs_separator(path, length) ? 1 : 0) + sizeof PATTERN;
-    return need <= sizeof(DIR::path);
-}
-
-bool find_error_is_end(unsigned long error, bool first_call)
-{
-    return error == ERROR_NO_MORE_FILES || (first_call && error == ERROR_FILE_NOT_FOUND);
-}
 
 DIR *opendir(const char *path)
 {

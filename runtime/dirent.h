@@ -38,18 +38,4 @@ const char *dir_path(const DIR *dir);
 size_t dir_path_length(const DIR *dir);
 const _WIN32_FIND_DATAA *dir_find_data(const DIR *dir);
 
-// Pure pieces, exposed for tests.
-
-// Whether opendir appends a separator to `path`: not to a bare "X:" and not
-// after a final "/" or "\".
-bool dir_needs_separator(const char *path, size_t length);
-
-// Whether a path of `length` characters, the separator it may need, "*.*"
-// and the terminator fit the 260-byte buffer.
-bool dir_path_fits(const char *path, size_t length);
-
-// Whether a failing find call's error means "no more entries" rather than a
-// failure: 18 (no more files) and, for the first call, 2 (nothing at all).
-bool find_error_is_end(unsigned long error, bool first_call);
-
 } // namespace norv

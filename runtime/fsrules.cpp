@@ -62,4 +62,23 @@ int parent_mask(int mask)
     return mask & 077;
 }
 
+bool dir_needs_separator(const char *path, size_t length)
+{
+    if (length == 2 && path[1] == ':')
+        return false;  // a bare drive: its current directory
+    return length == 0 || !is_separator(path[length - 1]);
+}
+
+bool dir_path_fits(const char *path, size_t length)
+{
+    size_t need = length + (dir_needs_separator(path, length) ? 1 : 0) + sizeof "*.*";
+    return need <= DIR_PATH_SIZE;
+}
+
+bool find_error_is_end(unsigned long error, bool first_call)
+{
+    const unsigned long no_more_files = 18, file_not_found = 2;
+    return error == no_more_files || (first_call && error == file_not_found);
+}
+
 } // namespace norv

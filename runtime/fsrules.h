@@ -1,7 +1,8 @@
 // The decisions behind the directory and attribute changes (fsops.h), kept
 // free of Win32 calls: which attributes a directory gets, when a compression
 // request is sent and in which order it meets the read-only attribute, which
-// attributes a failed delete puts back, and how a path names its parent.
+// attributes a failed delete puts back, how a path names its parent, and
+// how a directory stream shapes its path and reads a failing find call.
 #pragma once
 
 #include "compat.h"
@@ -56,5 +57,21 @@ bool last_component_is_dot(const char *path);
 // only the group and other bits of `mask`, so the owner keeps read, write
 // and search permission on every directory it makes.
 int parent_mask(int mask);
+
+// Directory streams (dirent.h).
+
+enum : size_t { DIR_PATH_SIZE = 260 };  // a stream's path buffer, terminator included
+
+// Whether opendir appends a separator to `path`: not to a bare "X:" and not
+// after a final "/" or "\".
+bool dir_needs_separator(const char *path, size_t length);
+
+// Whether a path of `length` characters, the separator it may need, "*.*"
+// and the terminator fit DIR_PATH_SIZE bytes.
+bool dir_path_fits(const char *path, size_t length);
+
+// Whether a failing find call's error means "no more entries" rather than a
+// failure: 18 (no more files) and, for the first call, 2 (nothing at all).
+bool find_error_is_end(unsigned long error, bool first_call);
 
 } // namespace norv
