@@ -30,6 +30,7 @@ enum : int {
     W_TOO_MANY_OPEN_FILES = 4,
     W_INVALID_HANDLE = 6,
     W_NOT_ENOUGH_MEMORY = 8,
+    W_INVALID_DATA = 13,
 };
 
 // The mapping that errno_from_win32 applies to a GetLastError code.

@@ -66,7 +66,7 @@ TEST(StartupQuoting, BackslashBeforeQuote)
     EXPECT_EQ(args(probe("\"C:\\my dir\\prog.exe\" x")), (Lines{"C:\\my dir\\prog.exe", "x"}));
 }
 
-TEST(StartupQuoting, WildcardWordsPassUnchangedUntilExpansionArrives)
+TEST(StartupQuoting, WildcardWordsWithoutMatchesOrInQuotesPassUnchanged)
 {
     EXPECT_EQ(args(probe("prog *.nothing-matches \"*\" '[a]'")),
               (Lines{"prog", "*.nothing-matches", "*", "[a]"}));

@@ -5,6 +5,7 @@
 #include <vector>
 #include "gencat_lib.h"
 #include "runtime/catalog.h"
+#include "runtime/catread.h"
 #include "runtime/diag.h"
 #include "runtime/errno.h"
 #include "runtime/fd.h"
@@ -483,6 +484,15 @@ TEST_F(Catalogs, DamagedCatalogsGiveTheDefaultAndKeepErrno)
         std::string image = sound;
         f.mutate(image);
         put_file(path, image);
+        // The same bytes as an image in memory load, or fail, alike.
+        nl_catd m = catalog_from_image(image.data(), image.size());
+        EXPECT_EQ(m != nullptr, f.opens);
+        if (m) {
+            EXPECT_EQ(catalog_text(m, 1, 1), nullptr);
+            catalog_release(m);
+        } else {
+            EXPECT_EQ(errno, W_INVALID_DATA);
+        }
         errno = 4242;
         nl_catd c = catopen(path.c_str(), 1);
         if (!f.opens) {
@@ -502,6 +512,18 @@ TEST_F(Catalogs, DamagedCatalogsGiveTheDefaultAndKeepErrno)
         EXPECT_EQ(errno, 4242);
         catclose(c);
     }
+}
+
+TEST(CatalogImage, ReadsItsTextsFromMemory)
+{
+    const std::string image = image_of({{1, {{1, "one"}, {7, "seven"}}}, {3, {{2, "x"}}}});
+    nl_catd c = catalog_from_image(image.data(), image.size());
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(catalog_text(c, 1, 7), "seven");
+    EXPECT_STREQ(catalog_text(c, 3, 2), "x");
+    EXPECT_EQ(catalog_text(c, 1, 2), nullptr);
+    EXPECT_EQ(catalog_text(c, 2, 1), nullptr);
+    catalog_release(c);
 }
 
 // ---- mutated catalogs -----------------------------------------------------------------------
