@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/catalog.h"
+#include "runtime/number.h"
 
 namespace gencat {
 
@@ -62,6 +63,13 @@ public:
         skip_blanks();
         return at_line_end();
     }
+    // Decimal digits, through the runtime's number scanner.
+    norv::ScannedNumber digits(uint64_t limit)
+    {
+        norv::ScannedNumber n = norv::scan_digits(s_.data() + p_, 10, limit, s_.size() - p_);
+        p_ = size_t(n.end - s_.data());
+        return n;
+    }
     // A word of letters (a directive name).
     std::string_view word()
     {
@@ -119,13 +127,10 @@ private:
     {
         if (!is_digit(r_.peek()))
             return fail(std::string("missing ") + what);
-        int64_t v = 0;
-        while (is_digit(r_.peek())) {
-            v = v * 10 + (r_.take() - '0');
-            if (v > INT32_MAX)
-                return fail(std::string(what) + " too large");
-        }
-        out = (int32_t)v;
+        norv::ScannedNumber n = r_.digits(INT32_MAX);
+        if (n.overflow)
+            return fail(std::string(what) + " too large");
+        out = (int32_t)n.value;
         return true;
     }
 
