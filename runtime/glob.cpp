@@ -21,7 +21,9 @@ int glob_append(glob_t *g, const char *word)
     g->gl_pathv[g->gl_offs + g->gl_pathc++] = copy;
     if (g->gl_offs + g->gl_pathc >= g->gl_capacity) {
         size_t cap = g->gl_capacity * 2;
-        void *p = realloc(g->gl_pathv, cap * sizeof(char *));
+        if (cap > SIZE_MAX / sizeof(char *))
+            return -1;
+        void *p = try_realloc(g->gl_pathv, cap * sizeof(char *));
         if (!p)
             return -1;
         g->gl_pathv = static_cast<char **>(p);

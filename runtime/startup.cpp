@@ -23,9 +23,14 @@ namespace {
     _exit(127);
 }
 
+// A vector whose size comes from outside (the argument block's count, the
+// number of environment entries): one that cannot be had is the start-up
+// failure, never an exception.
 template <class T> T *alloc_vector(size_t slots)
 {
-    T *p = static_cast<T *>(malloc(slots * sizeof(T)));
+    if (slots > SIZE_MAX / sizeof(T))
+        startup_failed();
+    T *p = static_cast<T *>(try_realloc(nullptr, slots * sizeof(T)));
     if (!p)
         startup_failed();
     return p;
