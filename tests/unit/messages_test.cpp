@@ -44,23 +44,13 @@ void list_sources(const std::string &dir, std::vector<std::string> &out)
     FindClose(h);
 }
 
-// A C string literal's text with its escapes resolved.
+// A C string literal's text with its escapes resolved (the sources use
+// \n, \" and \\ in messages).
 std::string unescape(const std::string &s)
 {
     std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        char c = s[++i];
-        switch (c) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += c; break;  // \" \\ \'
-        }
-    }
+    for (size_t i = 0; i < s.size(); ++i)
+        out += s[i] != '\\' || i + 1 == s.size() ? s[i] : s[++i] == 'n' ? '\n' : s[i];
     return out;
 }
 
