@@ -237,4 +237,13 @@ TEST(StartupDescriptors, MissingStdinLeavesDescriptorZeroFreeOrAPlaceholder)
         ADD_FAILURE() << "the child got a standard input handle: " << r.out;
 }
 
+TEST(StartupFailure, NoEnvironmentBlockIsTheStartupFailure)
+{
+    harness::Run how;
+    how.command_line = "noenv_start";
+    auto r = harness::run(harness::program("noenv_start"), how);
+    EXPECT_EQ(r.err, "_main: memory allocation error during startup.\r\n");
+    EXPECT_EQ(r.status, 127u);
+}
+
 } // namespace
