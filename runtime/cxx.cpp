@@ -18,6 +18,11 @@ void *operator new(size_t size)
 }
 
 void *operator new[](size_t size) { return operator new(size); }
+// The forms that answer NULL (std::stable_sort's buffer asks with them).
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return norv::malloc(size ? size : 1); }
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return norv::malloc(size ? size : 1); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { norv::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { norv::free(p); }
 void operator delete(void *p) noexcept { norv::free(p); }
 void operator delete[](void *p) noexcept { norv::free(p); }
 void operator delete(void *p, size_t) noexcept { norv::free(p); }

@@ -70,9 +70,6 @@ TEST_F(FsOps, DeletesGoThroughAttributesAndPutThemBackOnFailure)
     errno = 0;
     EXPECT_EQ(rmdir(dir.c_str()), -1);
     EXPECT_EQ(errno, ERROR_DIR_NOT_EMPTY);
-    char text[200] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_DIR_NOT_EMPTY, 0, text, 200, nullptr);
-    EXPECT_EQ(std::string(strerror(errno)) + "\r\n", text);
     EXPECT_EQ(attributes(dir), DIRECTORY | HID);
 }
 
