@@ -215,17 +215,18 @@ TEST(StartupExit, UnhandledExceptionEndsWithItsCode)
     EXPECT_EQ(r.status, 0xC0000005u);
 }
 
-TEST(StartupDescriptors, MissingStdinLeavesDescriptorZeroClosed)
+TEST(StartupDescriptors, MissingStdinMakesDescriptorZeroAPlaceholder)
 {
-    // Wine hands a child started without a standard input a NULL handle:
-    // descriptor 0 is then simply not open. (The placeholder that an
-    // INVALID_HANDLE_VALUE gives is covered by the unit tests.)
+    // A child started with INVALID_HANDLE_VALUE as its standard input gets
+    // that value from GetStdHandle (no C runtime start-up replaces it):
+    // descriptor 0 is a placeholder, whose read fails with errno unchanged
+    // and which closes once.
     harness::Run how;
     how.command_line = "p";
     how.env = Lines{"PROBE_ACTION=stdin"};
     how.no_stdin = true;
     auto r = harness::run(harness::program("startup_probe"), how);
-    EXPECT_EQ(values(r.out, "read="), Lines{"-1 errno=6 close=-1 again=-1"});
+    EXPECT_EQ(values(r.out, "read="), Lines{"-1 errno=12345 close=0 again=-1"});
 }
 
 } // namespace

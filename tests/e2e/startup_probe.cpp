@@ -4,8 +4,10 @@
 //   atexit       registers 33 exit functions and reports the results
 //   crash        a write through a null pointer
 //   stdin        reports read and close on descriptor 0
-//   open:NAME:F  opens NAME with flags F (decimal), reports the result
+//   open:NAME:F  opens NAME with flags F (decimal), reports the result (and
+//                a failure on stderr through the uniform reporter)
 // Output goes straight to descriptor 1 with LF line ends.
+#include "runtime/diag.h"
 #include "runtime/errno.h"
 #include "runtime/fd.h"
 #include "runtime/number.h"
@@ -142,6 +144,8 @@ int main(int argc, char **argv, char **envp)
         put_int(fd);
         put(" errno=");
         put_int(errno);
+        if (fd < 0)
+            report_error("%s", path);
         if (fd >= 0) {
             put(" isatty=");
             put_int(isatty(fd));
