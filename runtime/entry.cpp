@@ -13,7 +13,9 @@ extern "C" {
 
 // The linker collects the constructors of the program between a leading -1
 // and a trailing 0; they are run from the last to the first, as the C
-// runtime does.
+// runtime does. Static destructors have no place here: an object that needs
+// one refers to the C library's atexit, and such a program fails to link
+// rather than skip the destructor.
 extern void (*__CTOR_LIST__[])();
 
 void *memcpy(void *dst, const void *src, size_t n);
