@@ -34,22 +34,30 @@ std::string unix_name(const std::string &path)
     return s;
 }
 
-// Runs a Unix program (Wine starts ELF programs directly) and waits for it;
-// false when it could not be started. Wine does not hand back a Unix
-// program's exit status, so callers check the effect.
-bool unix_run(const std::string &command_line)
+// Runs a Unix command line through /bin/sh (Wine starts ELF programs
+// directly) and waits until it has ended: Wine neither waits for a Unix
+// process nor hands back its status, so the shell leaves a marker file,
+// and callers check the effect. False when it could not be started.
+bool unix_run(const std::string &command)
 {
+    static int serial;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string name = "norv_unix_done_" + std::to_string(GetCurrentProcessId()) + "_" +
+                       std::to_string(++serial);
+    std::string marker = std::string(temp) + name;
+    std::string line = "Z:\\bin\\sh -c \"" + command + "; touch " + unix_name(temp) + "/" + name + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    std::string line = command_line;
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi))
         return false;
-    WaitForSingleObject(pi.hProcess, 60000);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    return true;
+    for (int i = 0; i < 6000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(10);
+    return DeleteFileA(marker.c_str()) != 0;
 }
 
 // A drive letter of the prefix mapped to a folder for the life of the
@@ -60,9 +68,9 @@ struct MappedDrive {
     {
         const char *prefix = getenv("WINEPREFIX");
         link = std::string(prefix ? prefix : "") + "/dosdevices/" + (char)tolower(letter) + ":";
-        unix_run("Z:\\bin\\ln -sfn " + unix_name(folder) + " " + link);
+        unix_run("ln -sfn " + unix_name(folder) + " " + link);
     }
-    ~MappedDrive() { unix_run("Z:\\bin\\rm -f " + link); }
+    ~MappedDrive() { unix_run("rm -f " + link); }
 };
 
 struct Cp : harness::Workspace {
@@ -102,7 +110,7 @@ struct Cp : harness::Workspace {
     // Gives a Unix permission mode to a file or folder of the workspace.
     void unix_mode(const std::string &name, const char *mode) const
     {
-        ASSERT_TRUE(unix_run(std::string("Z:\\bin\\chmod ") + mode + " " + unix_name(path(name))));
+        ASSERT_TRUE(unix_run(std::string("chmod ") + mode + " " + unix_name(path(name))));
     }
 };
 
@@ -435,14 +443,14 @@ TEST(Cp, ThreeHundredNestedDirectories)
     std::string deep = unix_name(t.path("src"));
     for (int i = 0; i < 300; ++i)
         deep += "/d";
-    ASSERT_TRUE(unix_run("Z:\\bin\\mkdir -p " + deep));
+    ASSERT_TRUE(unix_run("mkdir -p " + deep));
     ASSERT_TRUE(t.exists("src\\d\\d\\d"));
     auto r = t.run("-r src dst");
     EXPECT_EQ(r.status, 1u);
     EXPECT_NE(r.err.find("stat error for \"src/d/d/d"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\": name too long\r\n"), std::string::npos);
     EXPECT_TRUE(t.exists("dst\\d\\d\\d\\d"));
-    unix_run("Z:\\bin\\rm -rf " + unix_name(t.path("src")));
+    unix_run("rm -rf " + unix_name(t.path("src")));
 }
 
 } // namespace
