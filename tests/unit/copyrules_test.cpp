@@ -107,6 +107,25 @@ TEST(CopyRules, CanonicalFormNeverPassesItsBuffer)
     EXPECT_STREQ(out, "//nohost/share/f");
 }
 
+// Names that reach no file are compared as canonical names, without regard
+// to case or to the separator.
+TEST(CopyRules, SameFileByNameWhenNothingCanBeOpened)
+{
+    char out[CANONICAL_SIZE];
+    ASSERT_NE(canonical_path("C:\\No\\Such\\..\\File", out), nullptr);
+    EXPECT_STREQ(out, "c:/no/file");
+    struct Case { const char *a, *b; int same; } cases[] = {
+        {"C:\\norv-missing\\A", "c:/NORV-MISSING/a", 1},
+        {"C:\\norv-missing\\x\\..\\a", "C:\\norv-missing\\a", 1},
+        {"C:\\norv-missing\\a", "C:\\norv-missing\\b", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(same_file(c.a, c.b), c.same) << c.a << " " << c.b;
+    // A name that cannot be made canonical may be the other one.
+    std::string longname = "c:\\" + std::string(400, 'x');
+    EXPECT_EQ(same_file(longname.c_str(), "C:\\norv-missing\\a"), 1);
+}
+
 TEST(CopyRules, FreeSpaceCountsTheOldTargetInSixtyFourBits)
 {
     const uint64_t GiB = 1ull << 30;
