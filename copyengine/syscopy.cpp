@@ -6,6 +6,7 @@
 #include "syscopy.h"
 
 #include "runtime/ctype.h"
+#include "runtime/dostime.h"
 #include "runtime/errno.h"
 #include "runtime/fsops.h"
 #include "runtime/heap.h"
@@ -106,7 +107,17 @@ int m_cp(const char *source, const char *target, const struct stat *st, int pres
         return errno_from_win32();
     }
     if (!preserve) {
-        utime(target, nullptr);
+        // The current time through a handle that asks only to change
+        // attributes; a target that refuses even that (read-only on some
+        // systems) goes through utime, which lifts the read-only bit.
+        DosTime dos = unix_time_to_dos(time(nullptr));
+        FILETIME now;
+        ScopedHandle h(CreateFileA(target, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!h.valid() || !DosDateTimeToFileTime(dos.date, dos.time, &now) ||
+            !SetFileTime(h.get(), nullptr, &now, &now))
+            utime(target, nullptr);
+        h.reset();
         DWORD attributes = GetFileAttributesA(target);
         DWORD keep = attributes != INVALID_FILE_ATTRIBUTES ? attributes & FILE_ATTRIBUTE_COMPRESSED : 0;
         SetFileAttributesA(target, keep | FILE_ATTRIBUTE_ARCHIVE);
