@@ -126,6 +126,20 @@ TEST(CopyRules, SameFileByNameWhenNothingCanBeOpened)
     EXPECT_EQ(same_file(longname.c_str(), "C:\\norv-missing\\a"), 1);
 }
 
+TEST(CopyRules, DriveSpaceOfTheSystemDrive)
+{
+    DriveSpace space;
+    memset(&space, 0x55, sizeof space);
+    ASSERT_EQ(drive_space(3, &space), 0);
+    EXPECT_GT(space.free_sectors, 0u);
+    EXPECT_GE(space.total_sectors, space.free_sectors);
+    EXPECT_GT(space.bytes_per_sector, 0u);
+    EXPECT_LT(strlen(space.volume_name), sizeof space.volume_name);
+    errno = 0;
+    EXPECT_EQ(drive_space(27, &space), -1);
+    EXPECT_NE(errno, 0);
+}
+
 TEST(CopyRules, FreeSpaceCountsTheOldTargetInSixtyFourBits)
 {
     const uint64_t GiB = 1ull << 30;
