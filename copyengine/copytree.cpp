@@ -1,0 +1,233 @@
+// The driver shared by cp and mv, the per-operand step and the tree copy.
+#include "copytree.h"
+#include "copyfile.h"
+#include "copyrules.h"
+
+#include "runtime/catalog.h"
+#include "runtime/diag.h"
+#include "runtime/errno.h"
+#include "runtime/fd.h"
+#include "runtime/fsops.h"
+#include "runtime/heap.h"
+#include "runtime/stdio.h"
+#include "runtime/string.h"
+
+namespace norv {
+
+const CopyProgram *copy_program;
+bool tree_move;
+
+namespace {
+
+// The tree copy's state, set by copy_entry before a walk.
+char *target_root;
+struct stat target_root_st;
+size_t source_root_length;
+
+void clear_copy_bits(struct stat *st) { st->st_mode &= ~(uint32_t)(S_COMPRESSED | S_ARCHIVE); }
+
+int current_umask()
+{
+    int mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// The status of a path that may not exist; the existence test comes first
+// because it is much the cheaper query.
+bool status_of(const char *path, struct stat *st) { return file_exists(path) && stat(path, st) == 0; }
+
+int leave_directory(const char *path, struct stat *rec, const char *target, bool exists,
+                    const struct stat *tst)
+{
+    int result = 0;
+    uint32_t mode = rec->st_mode;
+    if (exists && (tst->st_mode & S_COMPRESSED))
+        mode |= S_COMPRESSED;
+    else
+        mode &= ~(uint32_t)S_COMPRESSED;
+    if (!(copy_options & COPY_PERMS))
+        mode &= ~(uint32_t)current_umask();
+    chmod(target, mode);
+    if (copy_options & (COPY_TIMES | COPY_PERMS)) {
+        struct utimbuf times = {(copy_options & COPY_PERMS) ? rec->st_atime : time(nullptr),
+                                rec->st_mtime};
+        if (utime(target, &times) != 0) {
+            report_error(msg_lookup(2983, "Cannot reset times on file \"%s\"", "E filename"), target);
+            result = 1;
+        }
+    }
+    if (tree_move && rmdir(path) != 0) {
+        report_error(msg_lookup(246, "cannot rmdir \"%s\"", "E pathname"), path);
+        result = 1;
+    }
+    return result;
+}
+
+int enter_directory(const char *path, const struct stat *rec, const char *target, bool exists,
+                    const struct stat *tst)
+{
+    if (same_file(path, target_root)) {
+        report_warning(msg_lookup(249, "recursive copy to directory \"%s\"", "E pathname"),
+                       target_root);
+        return WALK_SKIP_FAILED;
+    }
+    if (exists) {
+        if (s_isdir(tst->st_mode))
+            return 0;
+        report_warning(msg_lookup(250, "target \"%s\" is not a directory", "E pathname"), target);
+        return WALK_SKIP_FAILED;
+    }
+    if (make_target_directory(target, rec->st_mode) != 0) {
+        report_error(msg_lookup(251, "cannot mkdir \"%s\"", "E pathname"), target);
+        return WALK_SKIP_FAILED;
+    }
+    return 0;
+}
+
+} // namespace
+
+int copy_usage(const char *letters)
+{
+    fprintf(stderr, msg_lookup(262, "Usage: %s [-%s] file1 [file2 ...] target\n", "U _ options"),
+            utility_name, letters);
+    return 2;
+}
+
+int make_target_directory(const char *path, uint32_t mode)
+{
+    int mask = umask(0);
+    if (!(copy_options & COPY_PERMS))
+        mode &= ~(uint32_t)mask;
+    int result = mkdir(path, mode | 0700);
+    int error = errno;
+    umask(mask);
+    errno = error;
+    return result;
+}
+
+int copy_tree(const char *path, const struct stat *st, int kind, int depth)
+{
+    (void)depth;
+    struct stat rec = *st;
+    clear_copy_bits(&rec);
+    const char *below = below_root(path, source_root_length);
+    char *target = join_path(target_root, below);
+    if (!target) {
+        report_error(msg_lookup(829, "building pathname \"%s/%s\"", "E"), target_root, below);
+        return 1;
+    }
+    struct stat tst;
+    bool exists = false;
+    if (kind == WALK_FILE || kind == WALK_LEAVE || kind == WALK_ENTER)
+        exists = status_of(target, &tst);
+    int result = 0;
+    switch (kind) {
+    case WALK_UNREADABLE:
+        report_error(msg_lookup(248, "unreadable directory \"%s\"", "E pathname"), path);
+        result = 1;
+        break;
+    case WALK_FILE:
+        result = copy_program->step(path, &rec, target, exists ? &tst : nullptr) ? 1 : 0;
+        break;
+    case WALK_NO_STATUS:
+        report_error(msg_lookup(247, "stat error for \"%s\"", "E filename"), path);
+        result = 1;
+        break;
+    case WALK_LEAVE:
+        result = leave_directory(path, &rec, target, exists, &tst);
+        break;
+    case WALK_ENTER:
+        result = enter_directory(path, &rec, target, exists, &tst);
+        break;
+    default:
+        break;
+    }
+    free(target);
+    return result;
+}
+
+int copy_entry(const char *source, const char *target, const struct stat *target_st)
+{
+    struct stat st;
+    if (stat(source, &st) != 0) {
+        report_error("%s", source);
+        return 1;
+    }
+    clear_copy_bits(&st);
+    if (!(copy_options & COPY_RECURSIVE) || !s_isdir(st.st_mode))
+        return copy_program->step(source, &st, target, target_st);
+    target_root = strdup(target);
+    if (!target_root) {
+        report_error(msg_lookup(243, "cannot allocate target string", "E"));
+        return 2;
+    }
+    make_target_directory(target_root, st.st_mode);
+    stat(target_root, &target_root_st);
+    source_root_length = strlen(source);
+    int walked = walk_tree(source, copy_tree);
+    free(target_root);
+    target_root = nullptr;
+    return walked == 0 ? 0 : walked == 1 ? 1 : 2;
+}
+
+int copy_driver(int argc, char **argv, int first, const CopyProgram &program)
+{
+    copy_program = &program;
+    int operands = argc - first;
+    if (operands < 2)
+        return copy_usage(program.letters);
+    char *target = argv[argc - 1];
+    int sources = operands - 1;
+    struct stat tst;
+    bool exists = stat(target, &tst) == 0;
+    if (strip_target_separator(target)) {
+        target[strlen(target) - 1] = 0;
+        exists = stat(target, &tst) == 0;
+        if (!exists || !s_isdir(tst.st_mode)) {
+            report_warning(msg_lookup(242, "target \"%s\" must be a directory", "E pathname"),
+                           target);
+            return 1;
+        }
+    }
+    if (!exists && sources >= 2) {
+        report_warning(msg_lookup(2979, "target \"%s\" must exist", "E filename"), target);
+        return copy_usage(program.letters);
+    }
+    if (exists && s_isdir(tst.st_mode)) {
+        int status = 0;
+        for (int i = first; i < argc - 1; ++i) {
+            const char *source = argv[i];
+            if (program.move && same_file(source, target)) {
+                report_warning(msg_lookup(249, "recursive copy to directory \"%s\"", "E pathname"),
+                               target);
+                status = 1;
+                continue;
+            }
+            // The base name is taken from a copy: cutting the operand's own
+            // separators could change what it names ("C:/" is not "C:").
+            char *name = strdup(source);
+            char *joined = name ? join_path(target, base_name(name)) : nullptr;
+            free(name);
+            if (!joined) {
+                report_error(msg_lookup(4858, "could not create target filename", "E"));
+                return 1;
+            }
+            struct stat jst;
+            bool joined_exists = status_of(joined, &jst);
+            int r = copy_entry(source, joined, joined_exists ? &jst : nullptr);
+            free(joined);
+            if (r == 2)
+                return 2;
+            if (r)
+                status = 1;
+        }
+        return status;
+    }
+    if (sources == 1)
+        return copy_entry(argv[first], target, exists ? &tst : nullptr);
+    report_warning(msg_lookup(242, "target \"%s\" must be a directory", "E pathname"), target);
+    return copy_usage(program.letters);
+}
+
+} // namespace norv
