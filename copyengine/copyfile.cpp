@@ -58,7 +58,11 @@ int wait_for_room(const char *source, const struct stat *st, const char *target,
 // one file.
 bool may_replace(const char *source, const char *target)
 {
-    return target_refuses_writing(target) && source_readable(source) && !same_file(source, target);
+    int error = errno;  // the copy's failure is the one to report
+    bool replace = target_refuses_writing(target) && source_readable(source) &&
+                   !same_file(source, target);
+    errno = error;
+    return replace;
 }
 
 } // namespace

@@ -125,6 +125,11 @@ int m_cp(const char *source, const char *target, const struct stat *st, int pres
                        FILE_ATTRIBUTE_ARCHIVE;
         if (now != INVALID_FILE_ATTRIBUTES)
             wanted |= now & FILE_ATTRIBUTE_COMPRESSED;
+        // Read-only goes on last, in a call of its own: some systems store
+        // hidden and system only while the file is still writable.
+        if ((wanted & FILE_ATTRIBUTE_READONLY) &&
+            !SetFileAttributesA(target, wanted & ~FILE_ATTRIBUTE_READONLY) && !failed)
+            failed = map_win32_error(GetLastError());
         if (!SetFileAttributesA(target, wanted) && !failed)
             failed = map_win32_error(GetLastError());
     }

@@ -1,0 +1,456 @@
+// cp run as a real program (as an unprivileged user, so read-only files are
+// really read-only): exact diagnostics and statuses, what reaches the disk,
+// and that no failure costs the user a file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const std::string USAGE = "Usage: cp [-cfimprRv] file1 [file2 ...] target\r\n";
+
+std::string error_line(const std::string &message, unsigned long code)
+{
+    return "cp: " + message + ": " + harness::system_text(code) + "\r\n";
+}
+
+// The Unix name of a Windows path, through Wine's own export.
+std::string unix_name(const std::string &path)
+{
+    using Convert = char *(CDECL *)(LPCWSTR);
+    auto convert = reinterpret_cast<Convert>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+    if (!convert)
+        return "";
+    std::wstring wide(path.begin(), path.end());
+    char *name = convert(wide.c_str());
+    std::string s = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return s;
+}
+
+// Runs a Unix command line through /bin/sh (Wine starts ELF programs
+// directly) and waits until it has ended: Wine neither waits for a Unix
+// process nor hands back its status, so the shell leaves a marker file,
+// and callers check the effect. False when it could not be started.
+bool unix_run(const std::string &command)
+{
+    static int serial;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string name = "norv_unix_done_" + std::to_string(GetCurrentProcessId()) + "_" +
+                       std::to_string(++serial);
+    std::string marker = std::string(temp) + name;
+    std::string line = "Z:\\bin\\sh -c \"" + command + "; touch " + unix_name(temp) + "/" + name + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    for (int i = 0; i < 6000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(10);
+    return DeleteFileA(marker.c_str()) != 0;
+}
+
+// A drive letter of the prefix mapped to a folder for the life of the
+// object: a link in the prefix's dosdevices folder.
+struct MappedDrive {
+    std::string link;
+    MappedDrive(char letter, const std::string &folder)
+    {
+        const char *prefix = getenv("WINEPREFIX");
+        link = std::string(prefix ? prefix : "") + "/dosdevices/" + (char)tolower(letter) + ":";
+        unix_run("ln -sfn " + unix_name(folder) + " " + link);
+    }
+    ~MappedDrive() { unix_run("rm -f " + link); }
+};
+
+struct Cp : harness::Workspace {
+    Cp() : Workspace("cp") {}
+    void folder(const std::string &name) const { CreateDirectoryA(path(name).c_str(), nullptr); }
+    DWORD attributes(const std::string &name) const
+    {
+        return GetFileAttributesA(path(name).c_str());
+    }
+    // Read-only last: Wine keeps hidden and system only while the file is
+    // writable.
+    void set_attributes(const std::string &name, DWORD a) const
+    {
+        SetFileAttributesA(path(name).c_str(), a & ~FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesA(path(name).c_str(), a);
+    }
+    std::string read(const std::string &name) const { return harness::read_file(path(name)); }
+    // Last write and access times in 100 ns units.
+    void times(const std::string &name, ULONGLONG *write, ULONGLONG *access = nullptr) const
+    {
+        WIN32_FILE_ATTRIBUTE_DATA d{};
+        GetFileAttributesExA(path(name).c_str(), GetFileExInfoStandard, &d);
+        *write = (ULONGLONG)d.ftLastWriteTime.dwHighDateTime << 32 | d.ftLastWriteTime.dwLowDateTime;
+        if (access)
+            *access = (ULONGLONG)d.ftLastAccessTime.dwHighDateTime << 32 |
+                      d.ftLastAccessTime.dwLowDateTime;
+    }
+    void set_times(const std::string &name, ULONGLONG t) const
+    {
+        HANDLE h = CreateFileA(path(name).c_str(), FILE_WRITE_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        FILETIME ft{(DWORD)t, (DWORD)(t >> 32)};
+        SetFileTime(h, nullptr, &ft, &ft);
+        CloseHandle(h);
+    }
+    // Gives a Unix permission mode to a file or folder of the workspace.
+    void unix_mode(const std::string &name, const char *mode) const
+    {
+        ASSERT_TRUE(unix_run(std::string("chmod ") + mode + " " + unix_name(path(name))));
+    }
+};
+
+// 2001-02-03 04:05:06 UTC as a FILETIME.
+const ULONGLONG OLD_TIME = 126257259060000000ull;
+
+ULONGLONG now_filetime()
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    return (ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime;
+}
+
+TEST(Cp, UsageErrors)
+{
+    Cp t;
+    t.file("a", "x");
+    t.file("b", "y");
+    struct Case { const char *words; std::string err; } cases[] = {
+        {"", USAGE},
+        {"a", USAGE},
+        {"-x a b", "cp: Unknown option \"-x\"\r\n" + USAGE},
+        {"a b missing", "cp: target \"missing\" must exist\r\n" + USAGE},
+        {"a a b", "cp: target \"b\" must be a directory\r\n" + USAGE},
+    };
+    for (const Case &c : cases) {
+        auto r = t.run(c.words);
+        EXPECT_EQ(r.err, c.err) << c.words;
+        EXPECT_EQ(r.out, "") << c.words;
+        EXPECT_EQ(r.status, 2u) << c.words;
+    }
+    EXPECT_EQ(t.read("b"), "y");
+}
+
+TEST(Cp, TrailingSeparatorOnTheTarget)
+{
+    Cp t;
+    t.file("a", "data");
+    t.file("f", "old");
+    t.folder("d");
+    for (const char *target : {"none/", "f/", "f\\"}) {
+        auto r = t.run(std::string("a ") + target);
+        std::string cut(target, strlen(target) - 1);
+        EXPECT_EQ(r.err, "cp: target \"" + cut + "\" must be a directory\r\n") << target;
+        EXPECT_EQ(r.status, 1u) << target;
+    }
+    EXPECT_EQ(t.read("f"), "old");
+    auto r = t.run("a d\\");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("d\\a"), "data");
+}
+
+TEST(Cp, FilesIntoADirectoryVerboseAndAMissingSource)
+{
+    Cp t;
+    t.file("a", "A");
+    t.file("b", "B");
+    t.folder("d");
+    auto r = t.run("-v a missing b d");
+    EXPECT_EQ(r.out, "a -> d/a\r\nb -> d/b\r\n");
+    EXPECT_EQ(r.err, error_line("missing", ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("d\\a"), "A");
+    EXPECT_EQ(t.read("d\\b"), "B");
+}
+
+TEST(Cp, DirectoryWithoutRecursionIsNotCopied)
+{
+    Cp t;
+    t.folder("src");
+    auto r = t.run("src dst");
+    EXPECT_EQ(r.err, "cp: \"src\" is a directory (not copied)\r\n");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_FALSE(t.exists("dst"));
+}
+
+// Without -m and -p a copy is writable, visible and new; with either it
+// keeps the source's read-only, hidden and system attributes and its times.
+TEST(Cp, AttributesAndTimesCarriedOnlyWhenAsked)
+{
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    struct Case { const char *options; bool carried; } cases[] = {
+        {"", false}, {"-m", true}, {"-p", true},
+    };
+    for (const Case &c : cases) {
+        Cp t;
+        t.file("s", "data");
+        t.set_times("s", OLD_TIME);
+        t.set_attributes("s", kept);
+        ASSERT_EQ(t.attributes("s") & kept, kept);
+        ULONGLONG before = now_filetime();
+        auto r = t.run(std::string(c.options) + " s t");
+        EXPECT_EQ(r.err, "") << c.options;
+        EXPECT_EQ(r.status, 0u) << c.options;
+        EXPECT_EQ(t.read("t"), "data");
+        ULONGLONG written;
+        t.times("t", &written);
+        EXPECT_EQ(t.attributes("t") & kept, c.carried ? kept : 0u) << c.options;
+        EXPECT_TRUE(t.attributes("t") & FILE_ATTRIBUTE_ARCHIVE);
+        if (c.carried)
+            EXPECT_EQ(written, OLD_TIME) << c.options;
+        else
+            EXPECT_GE(written + 20000000ull, before) << c.options;  // even-second grain
+        t.set_attributes("t", 0);
+        t.set_attributes("s", 0);
+    }
+}
+
+// Every way of reaching the source's own file as the target: the copy is
+// refused (status 1) and the file is intact, with or without -f and -c.
+TEST(Cp, SameFileMatrix)
+{
+    Cp t;
+    t.file("a", "precious");
+    t.file("LongFileName.text", "precious");
+    t.folder("sub");
+    CreateHardLinkA(t.path("link").c_str(), t.path("a").c_str(), nullptr);
+    char short_name[MAX_PATH] = "";
+    GetShortPathNameA(t.path("LongFileName.text").c_str(), short_name, sizeof short_name);
+    ASSERT_STRNE(short_name, "");
+    MappedDrive m('m', t.dir);
+    struct Row { const char *alias; std::string source, target; } rows[] = {
+        {"same name", "a", "a"},
+        {"other case", "a", "A"},
+        {"other separators", "a", "sub/../a"},
+        {"full name", "a", t.path("a")},
+        {"hard link", "a", "link"},
+        {"short name", "LongFileName.text", short_name},
+        {"second drive letter", "a", "m:\\a"},
+        {"second drive letter, other case", "M:/A", "a"},
+    };
+    for (const Row &row : rows) {
+        for (const char *options : {"", "-f ", "-c ", "-fc "}) {
+            auto r = t.run(options + row.source + " " + row.target);
+            EXPECT_EQ(r.err, "cp: source \"" + row.source + "\" and target \"" + row.target +
+                                 "\" are identical\r\n")
+                << row.alias << " " << options;
+            EXPECT_EQ(r.status, 1u) << row.alias << " " << options;
+            EXPECT_EQ(t.read("a"), "precious") << row.alias << " " << options;
+            EXPECT_EQ(t.read("LongFileName.text"), "precious") << row.alias << " " << options;
+        }
+    }
+}
+
+TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
+{
+    Cp t;
+    t.file("s", "new");
+    t.file("t", "old");
+    t.set_attributes("t", FILE_ATTRIBUTE_READONLY);
+    auto r = t.run("s t");
+    EXPECT_EQ(r.err, error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("t"), "old");
+    r = t.run("-f s t");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("t"), "new");
+    EXPECT_FALSE(t.attributes("t") & FILE_ATTRIBUTE_READONLY);
+}
+
+// A source that cannot be read is no reason to delete the target.
+TEST(Cp, ForceNeverDeletesTheTargetForTheSourcesFault)
+{
+    Cp t;
+    t.file("s", "new");
+    t.file("t", "old");
+    t.file("ro", "old");
+    t.set_attributes("ro", FILE_ATTRIBUTE_READONLY);
+    HANDLE lock = CreateFileA(t.path("s").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    for (const char *target : {"t", "ro"}) {
+        auto r = t.run(std::string("-f s ") + target);
+        EXPECT_EQ(r.err, error_line(std::string("Error copying file s to ") + target,
+                                    ERROR_SHARING_VIOLATION)) << target;
+        EXPECT_EQ(r.status, 1u);
+        EXPECT_EQ(t.read(target), "old") << target;
+    }
+    CloseHandle(lock);
+    // An unreadable source (no Unix read permission) is the same case.
+    t.unix_mode("s", "000");
+    auto r = t.run("-f s ro");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("ro"), "old");
+    t.unix_mode("s", "644");
+}
+
+TEST(Cp, InteractiveAnswers)
+{
+    struct Case { const char *input; bool replaced; } cases[] = {
+        {"y\n", true}, {"yes\n", true}, {"n\n", false}, {"\n", false}, {"", false},
+        {"maybe\n", false},
+    };
+    for (const Case &c : cases) {
+        Cp t;
+        t.file("s", "new");
+        t.file("t", "old");
+        auto r = t.run("-i s t", c.input);
+        EXPECT_EQ(r.err, "t? ") << c.input;
+        EXPECT_EQ(r.status, 0u) << c.input;
+        EXPECT_EQ(t.read("t"), c.replaced ? "new" : "old") << c.input;
+    }
+    Cp t;
+    t.file("s", "new");
+    auto r = t.run("-i s fresh", "");
+    EXPECT_EQ(r.err, "");  // nothing to replace, nothing asked
+    EXPECT_EQ(t.read("fresh"), "new");
+}
+
+TEST(Cp, RemovableCopyMakesParentsAndReplaces)
+{
+    Cp t;
+    t.file("s", "new");
+    t.folder("d");
+    t.file("d\\t", "an old and longer text");
+    auto r = t.run("-c s d/x/y/t");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("d\\x\\y\\t"), "new");
+    r = t.run("-c s d/t");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("d\\t"), "new");
+    t.file("f", "a file");
+    r = t.run("-c s f/t");
+    EXPECT_EQ(r.err, error_line("cannot create parent directory for target \"f/t\"",
+                                ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(r.status, 2u);
+}
+
+TEST(Cp, TreeIntoExistingAndNewDirectory)
+{
+    Cp t;
+    t.folder("src");
+    t.folder("src\\sub");
+    t.file("src\\a", "A");
+    t.file("src\\sub\\b", "B");
+    t.folder("dst");
+    auto r = t.run("-r src dst");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("dst\\src\\a"), "A");
+    EXPECT_EQ(t.read("dst\\src\\sub\\b"), "B");
+    r = t.run("-R src new");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("new\\a"), "A");
+    EXPECT_EQ(t.read("new\\sub\\b"), "B");
+    // A source written with a trailing separator goes under its base name.
+    t.folder("d2");
+    r = t.run("-r src/ d2");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("d2\\src\\sub\\b"), "B");
+}
+
+TEST(Cp, DirectoryTimesAreSetAfterTheirContents)
+{
+    Cp t;
+    t.folder("src");
+    t.folder("src\\sub");
+    t.file("src\\sub\\f", "F");
+    t.set_times("src\\sub", OLD_TIME);
+    t.set_times("src", OLD_TIME);
+    auto r = t.run("-m -r src dst");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    ULONGLONG written;
+    t.times("dst", &written);
+    EXPECT_EQ(written, OLD_TIME);
+    t.times("dst\\sub", &written);
+    EXPECT_EQ(written, OLD_TIME);
+}
+
+TEST(Cp, TreeIntoItsOwnSubdirectory)
+{
+    Cp t;
+    t.folder("src");
+    t.folder("src\\in");
+    t.file("src\\a", "A");
+    auto r = t.run("-r src src/in");
+    EXPECT_EQ(r.err, "cp: recursive copy to directory \"src/in/src\"\r\n");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("src\\in\\src\\a"), "A");
+    EXPECT_FALSE(t.exists("src\\in\\src\\in\\src"));
+}
+
+TEST(Cp, OneFailingFileInATree)
+{
+    Cp t;
+    t.folder("src");
+    for (const char *n : {"a", "b", "c"})
+        t.file(std::string("src\\") + n, n);
+    t.folder("dst");
+    t.folder("dst\\src");
+    t.file("dst\\src\\b", "kept");
+    t.set_attributes("dst\\src\\b", FILE_ATTRIBUTE_READONLY);
+    auto r = t.run("-r src dst");
+    EXPECT_EQ(r.err, error_line("Error copying file src/b to dst/src/b", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("dst\\src\\a"), "a");
+    EXPECT_EQ(t.read("dst\\src\\b"), "kept");
+    EXPECT_EQ(t.read("dst\\src\\c"), "c");
+    t.set_attributes("dst\\src\\b", 0);
+}
+
+// A folder whose listing fails (no Unix read permission) is reported and
+// fails the run; the rest of the tree is copied.
+TEST(Cp, UnreadableListingInATree)
+{
+    Cp t;
+    t.folder("src");
+    t.folder("src\\locked");
+    t.file("src\\locked\\hidden", "h");
+    t.file("src\\z", "Z");
+    t.unix_mode("src\\locked", "300");
+    auto r = t.run("-r src dst");
+    t.unix_mode("src\\locked", "755");
+    EXPECT_EQ(r.err, error_line("unreadable directory \"src/locked\"", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("dst\\z"), "Z");
+    EXPECT_FALSE(t.exists("dst\\locked\\hidden"));
+}
+
+// Nesting deeper than any name can reach: each name too long is reported,
+// nothing is written past a buffer, the run ends with status 1.
+TEST(Cp, ThreeHundredNestedDirectories)
+{
+    Cp t;
+    t.folder("src");
+    std::string deep = unix_name(t.path("src"));
+    for (int i = 0; i < 300; ++i)
+        deep += "/d";
+    ASSERT_TRUE(unix_run("mkdir -p " + deep));
+    ASSERT_TRUE(t.exists("src\\d\\d\\d"));
+    auto r = t.run("-r src dst");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_NE(r.err.find("stat error for \"src/d/d/d"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\": name too long\r\n"), std::string::npos);
+    EXPECT_TRUE(t.exists("dst\\d\\d\\d\\d"));
+    unix_run("rm -rf " + unix_name(t.path("src")));
+}
+
+} // namespace
