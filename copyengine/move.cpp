@@ -65,8 +65,12 @@ int move_file(const char *source, const struct stat *st, const char *target,
     int result = copy_file(source, st, target, nullptr);
     copy_options = saved;
     if (result != 0) {
-        if (cleared)
+        if (cleared) {
+            // Read-only last, in a step of its own: some systems keep hidden
+            // and system only while the file is writable.
+            chmod(target, target_st->st_mode | S_WRITE_);
             chmod(target, target_st->st_mode);
+        }
         return result;
     }
     // The copy must be a regular file of the source's size with its times:

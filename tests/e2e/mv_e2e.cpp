@@ -306,8 +306,9 @@ TEST(Mv, FileAcrossDrivesCarriesTimesAndAttributes)
     t.file("a", "payload");
     t.set_write_time("a", OLD_TIME);
     // (Wine keeps hidden and system in an extended attribute that a
-    // read-only file refuses to an unprivileged user: never both at once.)
+    // read-only file refuses to an unprivileged user: read-only goes last.)
     t.set_attributes("a", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+    t.set_attributes("a", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
     harness::write_file("O:\\old", "old");
     SetFileAttributesA("O:\\old", FILE_ATTRIBUTE_READONLY);
     t.file("b", "bee");
@@ -316,8 +317,7 @@ TEST(Mv, FileAcrossDrivesCarriesTimesAndAttributes)
     r = t.run("b O:\\old");  // an old read-only, hidden target is replaced
     EXPECT_EQ(r.status, 0u) << r.err;
     EXPECT_EQ(harness::read_file("O:\\a"), "payload");
-    EXPECT_EQ(GetFileAttributesA("O:\\a") & 7,
-              (DWORD)(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetFileAttributesA("O:\\a") & 7, 7u);
     WIN32_FILE_ATTRIBUTE_DATA d{};
     GetFileAttributesExA("O:\\a", GetFileExInfoStandard, &d);
     EXPECT_EQ((ULONGLONG)d.ftLastWriteTime.dwHighDateTime << 32 | d.ftLastWriteTime.dwLowDateTime,
@@ -337,6 +337,8 @@ TEST(Mv, FailedCopyAcrossDrivesKeepsSourceAndTarget)
     t.file("a2", "new2");
     other.file("old", "old");
     SetFileAttributesA(other.path("old").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesA(other.path("old").c_str(),
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
     // An unreadable source: the old target keeps its data and attributes.
     t.unix_mode("a", "000");
     auto r = t.run("a P:\\old");
@@ -345,8 +347,7 @@ TEST(Mv, FailedCopyAcrossDrivesKeepsSourceAndTarget)
     EXPECT_EQ(r.err, error_line("Error copying file a to P:\\old", ERROR_ACCESS_DENIED));
     EXPECT_EQ(t.read("a"), "new");
     EXPECT_EQ(harness::read_file(other.path("old")), "old");
-    EXPECT_EQ(GetFileAttributesA(other.path("old").c_str()) & 7,
-              (DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(GetFileAttributesA(other.path("old").c_str()) & 7, 7u);
     // A target folder that refuses a new file.
     EXPECT_TRUE(unix_run("chmod 555 " + unix_name(other.dir)));
     r = t.run("a2 P:\\new");
