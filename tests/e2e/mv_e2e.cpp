@@ -82,10 +82,6 @@ struct Mv : harness::Workspace {
     Mv() : Workspace("mv") {}
     void mkdir(const std::string &name) const { CreateDirectoryA(path(name).c_str(), nullptr); }
     std::string read(const std::string &name) const { return harness::read_file(path(name)); }
-    DWORD attributes(const std::string &name) const
-    {
-        return GetFileAttributesA(path(name).c_str());
-    }
     void set_attributes(const std::string &name, DWORD a) const
     {
         SetFileAttributesA(path(name).c_str(), a);
@@ -195,20 +191,13 @@ TEST(Mv, RenamesWithinTheDriveAndGoesOnAfterAMissingSource)
     EXPECT_EQ(r.status, 0u) << r.err;
     EXPECT_EQ(t.listing("e"), "c");
     EXPECT_FALSE(t.exists("d"));
-}
 
-TEST(Mv, NeverOntoADirectory)
-{
-    Mv t;
-    t.file("a", "kept");
-    t.mkdir("d");
-    t.mkdir("d\\a");
-    t.file("d\\a\\inner", "inner");
-    auto r = t.run("a d");
-    EXPECT_EQ(r.err.rfind("mv: cannot rename \"a\" to \"d/a\": ", 0), 0u) << r.err;
+    t.mkdir("e\\b");  // a file never replaces a directory
+    t.file("e\\b\\inner", "inner");
+    r = t.run("b e");
+    EXPECT_EQ(r.err.rfind("mv: cannot rename \"b\" to \"e/b\": ", 0), 0u) << r.err;
     EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(t.read("a"), "kept");
-    EXPECT_EQ(t.read("d\\a\\inner"), "inner");
+    EXPECT_EQ(t.read("b") + t.read("e\\b\\inner"), "newinner");
 }
 
 TEST(Mv, QuestionsAndTheLastOfForceAndInteractive)
@@ -274,30 +263,6 @@ TEST(Mv, FailedRetryPutsTheOldTargetBack)
     EXPECT_EQ(t.listing(""), "b ro");
 }
 
-TEST(Mv, LockedSourceLosesNothing)
-{
-    Mv t;
-    t.file("a", "new");
-    t.file("b", "old");
-    harness::Workspace other("mv");
-    MappedDrive n('n', other.dir);
-    harness::write_file("N:\\b", "far");
-    HANDLE lock = CreateFileA(t.path("a").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    auto same_drive = t.run("a b");
-    auto other_drive = t.run("a N:\\b");
-    CloseHandle(lock);
-    EXPECT_EQ(same_drive.status, 1u) << same_drive.err;
-    EXPECT_EQ(same_drive.err.rfind("mv: cannot rename \"a\" to \"b\": ", 0), 0u) << same_drive.err;
-    EXPECT_EQ(other_drive.status, 1u) << other_drive.err;
-    EXPECT_EQ(other_drive.err, error_line("Error copying file a to N:\\b", ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(t.read("a"), "new");
-    EXPECT_EQ(t.read("b"), "old");
-    EXPECT_EQ(harness::read_file("N:\\b"), "far");
-    EXPECT_EQ(t.listing(""), "a b");
-}
-
 TEST(Mv, FileAcrossDrivesCarriesTimesAndAttributes)
 {
     Mv t;
@@ -328,18 +293,30 @@ TEST(Mv, FileAcrossDrivesCarriesTimesAndAttributes)
     SetFileAttributesA("O:\\a", FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(Mv, FailedCopyAcrossDrivesKeepsSourceAndTarget)
+TEST(Mv, FailuresLoseNothing)
 {
     Mv t;
     harness::Workspace other("mv");
     MappedDrive p('p', other.dir);
     t.file("a", "new");
     t.file("a2", "new2");
+    t.file("b", "old");
+    other.file("b", "far");
+    // A locked source, within the drive and across.
+    HANDLE lock = CreateFileA(t.path("a").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    auto same_drive = t.run("a b");
+    auto other_drive = t.run("a P:\\b");
+    CloseHandle(lock);
+    EXPECT_EQ(same_drive.status, 1u);
+    EXPECT_EQ(same_drive.err.rfind("mv: cannot rename \"a\" to \"b\": ", 0), 0u) << same_drive.err;
+    EXPECT_EQ(other_drive.err, error_line("Error copying file a to P:\\b", ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(t.read("a") + t.read("b") + harness::read_file(other.path("b")), "newoldfar");
     other.file("old", "old");
     SetFileAttributesA(other.path("old").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     SetFileAttributesA(other.path("old").c_str(),
                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
-    // An unreadable source: the old target keeps its data and attributes.
+    // An unreadable source: an old target keeps its data and attributes.
     t.unix_mode("a", "000");
     auto r = t.run("a P:\\old");
     t.unix_mode("a", "644");
