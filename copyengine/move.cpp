@@ -106,6 +106,8 @@ bool refused_source(const char *source)
 
 bool copy_verified(const struct stat *st, const struct stat *copy)
 {
+    // Status times are DOS times (even seconds from 1980 to 2107) on both
+    // sides, so a carried time differs by the rounding at most.
     time_t drift = copy->st_mtime - st->st_mtime;
     return s_isreg(copy->st_mode) && copy->st_size == st->st_size && drift <= 2 && drift >= -2;
 }

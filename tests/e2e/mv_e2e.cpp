@@ -277,7 +277,9 @@ TEST(Mv, FileAcrossDrivesCarriesTimesAndAttributes)
     harness::write_file("O:\\old", "old");
     SetFileAttributesA("O:\\old", FILE_ATTRIBUTE_READONLY);
     t.file("b", "bee");
-    auto r = t.run("a O:\\");
+    t.file("c", "1975");
+    t.set_write_time("c", 118021824000000000ull);  // 1975: held as 1980-01-01
+    auto r = t.run("a c O:\\");
     EXPECT_EQ(r.status, 0u) << r.err;
     r = t.run("b O:\\old");  // an old read-only, hidden target is replaced
     EXPECT_EQ(r.status, 0u) << r.err;
@@ -288,6 +290,7 @@ TEST(Mv, FileAcrossDrivesCarriesTimesAndAttributes)
     EXPECT_EQ((ULONGLONG)d.ftLastWriteTime.dwHighDateTime << 32 | d.ftLastWriteTime.dwLowDateTime,
               OLD_TIME);
     EXPECT_EQ(harness::read_file("O:\\old"), "bee");
+    EXPECT_EQ(harness::read_file("O:\\c"), "1975");
     EXPECT_EQ(GetFileAttributesA("O:\\old") & 7, 0u);
     EXPECT_EQ(t.listing(""), "");
     SetFileAttributesA("O:\\a", FILE_ATTRIBUTE_NORMAL);
