@@ -74,6 +74,7 @@ int copy_file(const char *source, const struct stat *st, const char *target,
         report_warning(msg_lookup(254, "\"%s\" is a directory (not copied)", "E pathname"), source);
         return 1;
     }
+    int existed = target_st ? 1 : 0;
     if ((copy_options & COPY_REMOVABLE) && s_isreg(st->st_mode)) {
         if (wait_for_room(source, st, target, target_st))
             return 2;
@@ -91,9 +92,10 @@ int copy_file(const char *source, const struct stat *st, const char *target,
         // target go; never when it is the source under another name.
         if (file_exists(target) && !same_file(source, target))
             unlink(target);
+        existed = -1;
     }
     int preserve = (copy_options & (COPY_TIMES | COPY_PERMS)) != 0;
-    int result = m_cp(source, target, st, preserve);
+    int result = system_copy(source, target, st, preserve, existed);
     if (result == -1 && copy_force_retries && (copy_options & COPY_FORCE) && target_st &&
         may_replace(source, target)) {
         unlink(target);

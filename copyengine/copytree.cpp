@@ -9,6 +9,7 @@
 #include "runtime/fd.h"
 #include "runtime/fsops.h"
 #include "runtime/heap.h"
+#include "runtime/path.h"
 #include "runtime/stdio.h"
 #include "runtime/string.h"
 
@@ -23,6 +24,32 @@ namespace {
 char *target_root;
 struct stat target_root_st;
 size_t source_root_length;
+
+// The target directory this walk made last: a file of its own cannot have
+// a target yet, so its target's status is not asked for.
+char fresh_directory[JOIN_MAX];
+
+void set_fresh(const char *target)
+{
+    size_t length = target ? strlen(target) : 0;
+    if (length >= sizeof fresh_directory)
+        length = 0;
+    memcpy(fresh_directory, target, length);
+    fresh_directory[length] = 0;
+}
+
+bool in_fresh_directory(const char *target)
+{
+    size_t length = strlen(fresh_directory);
+    if (!length || strncmp(target, fresh_directory, length))
+        return false;
+    const char *rest = target + length;
+    if (is_separator(*rest))
+        ++rest;
+    else if (!strchr("/\\:", fresh_directory[length - 1]))
+        return false;
+    return *rest && !rest[strcspn(rest, "/\\")];
+}
 
 void clear_copy_bits(struct stat *st) { st->st_mode &= ~(uint32_t)(S_COMPRESSED | S_ARCHIVE); }
 
@@ -72,6 +99,7 @@ int enter_directory(const char *path, const struct stat *rec, const char *target
                        target_root);
         return WALK_SKIP_FAILED;
     }
+    set_fresh(nullptr);
     if (exists) {
         if (s_isdir(tst->st_mode))
             return 0;
@@ -82,6 +110,7 @@ int enter_directory(const char *path, const struct stat *rec, const char *target
         report_error(msg_lookup(251, "cannot mkdir \"%s\"", "E pathname"), target);
         return WALK_SKIP_FAILED;
     }
+    set_fresh(target);
     return 0;
 }
 
@@ -119,7 +148,8 @@ int copy_tree(const char *path, const struct stat *st, int kind, int depth)
     }
     struct stat tst;
     bool exists = false;
-    if (kind == WALK_FILE || kind == WALK_LEAVE || kind == WALK_ENTER)
+    if ((kind == WALK_FILE && !in_fresh_directory(target)) || kind == WALK_LEAVE ||
+        kind == WALK_ENTER)
         exists = status_of(target, &tst);
     int result = 0;
     switch (kind) {
@@ -162,10 +192,11 @@ int copy_entry(const char *source, const char *target, const struct stat *target
         report_error(msg_lookup(243, "cannot allocate target string", "E"));
         return 2;
     }
-    make_target_directory(target_root, st.st_mode);
+    set_fresh(make_target_directory(target_root, st.st_mode) == 0 ? target_root : nullptr);
     stat(target_root, &target_root_st);
     source_root_length = strlen(source);
     int walked = walk_tree(source, copy_tree);
+    set_fresh(nullptr);
     free(target_root);
     target_root = nullptr;
     return walked == 0 ? 0 : walked == 1 ? 1 : 2;

@@ -6,6 +6,7 @@
 #include "syscopy.h"
 
 #include "runtime/ctype.h"
+#include "runtime/dostime.h"
 #include "runtime/errno.h"
 #include "runtime/fsops.h"
 #include "runtime/heap.h"
@@ -93,20 +94,55 @@ bool target_refuses_writing(const char *path)
            error == ERROR_LOCK_VIOLATION;
 }
 
+namespace {
+
+// The copy itself. A target the caller did not see is made with the system
+// copy's "fail if it exists": so the call knows for certain whether it made
+// the target, and a target that is there after all is copied over but
+// never deleted.
+bool copy_data(const char *source, const char *target, int existed)
+{
+    if (existed < 0)
+        existed = GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES;
+    if (existed)
+        return CopyFileA(source, target, FALSE) != 0;
+    if (CopyFileA(source, target, TRUE))
+        return true;
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return CopyFileA(source, target, FALSE) != 0;
+    // The target is made only after the source is open: a target that is
+    // there now while the source can be read is this call's partial copy.
+    if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES && source_readable(source))
+        unlink(target);
+    SetLastError(error);
+    return false;
+}
+
+} // namespace
+
 int m_cp(const char *source, const char *target, const struct stat *st, int preserve)
 {
-    bool existed = GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES;
-    if (!CopyFileA(source, target, FALSE)) {
-        DWORD error = GetLastError();
-        // A partial copy this call made is not left behind; a file that was
-        // there before is never deleted here.
-        if (!existed && GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES)
-            unlink(target);
-        SetLastError(error);
+    return system_copy(source, target, st, preserve, -1);
+}
+
+int system_copy(const char *source, const char *target, const struct stat *st, int preserve,
+                int existed)
+{
+    if (!copy_data(source, target, existed))
         return errno_from_win32();
-    }
     if (!preserve) {
-        utime(target, nullptr);
+        // The current time through a handle that asks only to change
+        // attributes; a target that refuses even that (read-only on some
+        // systems) goes through utime, which lifts the read-only bit.
+        DosTime dos = unix_time_to_dos(time(nullptr));
+        FILETIME now;
+        ScopedHandle h(CreateFileA(target, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!h.valid() || !DosDateTimeToFileTime(dos.date, dos.time, &now) ||
+            !SetFileTime(h.get(), nullptr, &now, &now))
+            utime(target, nullptr);
+        h.reset();
         DWORD attributes = GetFileAttributesA(target);
         DWORD keep = attributes != INVALID_FILE_ATTRIBUTES ? attributes & FILE_ATTRIBUTE_COMPRESSED : 0;
         SetFileAttributesA(target, keep | FILE_ATTRIBUTE_ARCHIVE);

@@ -12,6 +12,12 @@ namespace norv {
 // different files, -1 when either cannot be opened.
 int file_identity_equal(const char *a, const char *b);
 
+// m_cp with what the caller knows of the target: `existed` 1 when it saw
+// one, 0 when it saw none (a hint only: a target found after all is copied
+// over, never deleted), -1 to ask.
+int system_copy(const char *source, const char *target, const struct stat *st, int preserve,
+                int existed);
+
 // True when `path` can be opened for reading the way the system copy opens
 // a source (so it is neither locked nor unreadable).
 bool source_readable(const char *path);

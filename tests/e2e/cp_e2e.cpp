@@ -178,6 +178,28 @@ TEST(Cp, FilesIntoADirectoryVerboseAndAMissingSource)
     EXPECT_EQ(t.read("d\\b"), "B");
 }
 
+// A target name that would not fit the platform's limit ends the run.
+TEST(Cp, TargetNameTooLong)
+{
+    Cp t;
+    std::string deep = "d";
+    while (t.path(deep).size() < 240)
+        deep += "\\" + std::string(20, 'd');
+    deep.resize(deep.size() - (t.path(deep).size() - 240));
+    if (deep.back() == '\\')
+        deep.back() = 'e';
+    for (size_t at = 0; at != std::string::npos; at = deep.find('\\', at + 1))
+        t.folder(deep.substr(0, at));
+    t.folder(deep);
+    ASSERT_TRUE(t.exists(deep));
+    t.file("a_rather_long_source_name", "x");
+    t.file("b", "x");
+    auto r = t.run("a_rather_long_source_name b " + t.path(deep));
+    EXPECT_EQ(r.err, "cp: could not create target filename: name too long\r\n");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_FALSE(t.exists(deep + "\\b"));  // the run ended at once
+}
+
 TEST(Cp, DirectoryWithoutRecursionIsNotCopied)
 {
     Cp t;
@@ -403,12 +425,16 @@ TEST(Cp, OneFailingFileInATree)
     t.folder("src");
     for (const char *n : {"a", "b", "c"})
         t.file(std::string("src\\") + n, n);
+    t.folder("src\\sub");
+    t.file("src\\sub\\s", "s");
     t.folder("dst");
     t.folder("dst\\src");
     t.file("dst\\src\\b", "kept");
     t.set_attributes("dst\\src\\b", FILE_ATTRIBUTE_READONLY);
+    t.file("dst\\src\\sub", "a file where a folder would go");
     auto r = t.run("-r src dst");
-    EXPECT_EQ(r.err, error_line("Error copying file src/b to dst/src/b", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.err, error_line("Error copying file src/b to dst/src/b", ERROR_ACCESS_DENIED) +
+                         "cp: target \"dst/src/sub\" is not a directory\r\n");
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("dst\\src\\a"), "a");
     EXPECT_EQ(t.read("dst\\src\\b"), "kept");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <cstring>
 #include <string>
 #include "copyengine/copyfile.h"
 #include "copyengine/copyrules.h"
 #include "runtime/errno.h"
 #include "runtime/heap.h"
+#include "runtime/stat.h"
+#include "scratch_dir.h"
 
 namespace norv {
 namespace {
@@ -126,6 +129,20 @@ TEST(CopyRules, SameFileByNameWhenNothingCanBeOpened)
     EXPECT_EQ(same_file(longname.c_str(), "C:\\norv-missing\\a"), 1);
 }
 
+TEST(CopyRules, DriveSpaceOfTheSystemDrive)
+{
+    DriveSpace space;
+    memset(&space, 0x55, sizeof space);
+    ASSERT_EQ(drive_space(3, &space), 0);
+    EXPECT_GT(space.free_sectors, 0u);
+    EXPECT_GE(space.total_sectors, space.free_sectors);
+    EXPECT_GT(space.bytes_per_sector, 0u);
+    EXPECT_LT(strlen(space.volume_name), sizeof space.volume_name);
+    errno = 0;
+    EXPECT_EQ(drive_space(27, &space), -1);
+    EXPECT_NE(errno, 0);
+}
+
 TEST(CopyRules, FreeSpaceCountsTheOldTargetInSixtyFourBits)
 {
     const uint64_t GiB = 1ull << 30;
@@ -136,6 +153,54 @@ TEST(CopyRules, FreeSpaceCountsTheOldTargetInSixtyFourBits)
     };
     for (const Case &c : cases)
         EXPECT_EQ(space_suffices(c.free, c.target, c.need), c.fits) << c.free << " " << c.need;
+}
+
+} // namespace
+} // namespace norv
+
+namespace norv {
+namespace {
+
+std::string contents(const std::string &path)
+{
+    char buffer[64] = "";
+    DWORD got = 0;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ReadFile(h, buffer, sizeof buffer - 1, &got, nullptr);
+    CloseHandle(h);
+    return std::string(buffer, got);
+}
+
+void put(const std::string &path, const char *text)
+{
+    DWORD put = 0;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    WriteFile(h, text, (DWORD)strlen(text), &put, nullptr);
+    CloseHandle(h);
+}
+
+// A caller that saw no target (mv hands none over) only hints: a target
+// that is there after all is copied over when the copy works, and kept
+// when it fails.
+TEST(CopyEngine, TargetTheCallerDidNotSee)
+{
+    ScratchDir d("copyfile");
+    std::string s = d / "s", t = d / "t";
+    put(s, "new");
+    put(t, "old");
+    struct stat st;
+    ASSERT_EQ(stat(s.c_str(), &st), 0);
+    copy_options = 0;
+    HANDLE lock = CreateFileA(s.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 1);
+    EXPECT_EQ(contents(t), "old");
+    CloseHandle(lock);
+    EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 0);
+    EXPECT_EQ(contents(t), "new");
+    std::string fresh = d / "fresh";
+    EXPECT_EQ(m_cp(s.c_str(), fresh.c_str(), &st, 0), 0);
+    EXPECT_EQ(contents(fresh), "new");
 }
 
 } // namespace
