@@ -62,7 +62,9 @@ int move_file(const char *source, const struct stat *st, const char *target,
                    chmod(target, (target_st->st_mode & S_COMPRESSED) | 0777 | S_ARCHIVE) == 0;
     uint32_t saved = copy_options;
     copy_options |= MOVE_COPY_OPTIONS;
-    int result = copy_file(source, st, target, nullptr);
+    // The target's status tells the copy that a file is there to be copied
+    // over (mv never sets the options under which copy_file deletes one).
+    int result = copy_file(source, st, target, target_st);
     copy_options = saved;
     if (result != 0) {
         if (cleared) {
