@@ -29,10 +29,40 @@ int cannot_rename(const char *source, const char *target)
     return 1;
 }
 
+// True when a folder above `target` is `source` itself (seen through
+// another drive letter): moving a tree into itself would only shift its
+// files down a level.
+bool inside_source(const char *source, const char *target)
+{
+    char path[JOIN_MAX];
+    size_t length = strlen(target);
+    if (length >= sizeof path)
+        return false;
+    memcpy(path, target, length + 1);
+    size_t stop = path[0] && path[1] == ':' ? 2 : 0;
+    for (;;) {
+        while (length > stop && path[length - 1] != '/' && path[length - 1] != '\\')
+            --length;
+        while (length > stop + 1 && (path[length - 1] == '/' || path[length - 1] == '\\'))
+            --length;
+        if (length <= stop)
+            return false;
+        path[length] = 0;
+        if (file_exists(path) && same_file(source, path))
+            return true;
+        if (length == stop + 1)
+            return false;  // the root
+    }
+}
+
 // A directory across drives: its tree is copied with the move's options
 // and each entry moved; the options are the caller's again afterwards.
 int move_tree(const char *source, const char *target, const struct stat *target_st)
 {
+    if (inside_source(source, target)) {
+        report_warning(msg_lookup(249, "recursive copy to directory \"%s\"", "E pathname"), target);
+        return 1;
+    }
     if (tree_move) {
         fprintf(stderr,
                 msg_string("2978##%s: target directory \"%s\" on different file system than "

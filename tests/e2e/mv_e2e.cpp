@@ -409,9 +409,13 @@ TEST(Mv, AliasDriveLetterDeletesNothing)
     EXPECT_EQ(r.status, 1u);
     r = t.run("d S:\\");
     EXPECT_EQ(r.status, 1u) << r.err;
+    r = t.run("d S:\\d\\sub");  // never into itself
+    EXPECT_EQ(r.err, "mv: recursive copy to directory \"S:\\d\\sub\"\r\n");
+    EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("x"), "only copy");
     EXPECT_EQ(t.read("d\\y"), "y");
     EXPECT_EQ(t.listing(""), "d x");
+    EXPECT_EQ(t.listing("d"), "y");
 }
 
 TEST(Mv, CurrentAndParentFolderAreNeverSources)
