@@ -65,8 +65,8 @@ int move_tree(const char *source, const char *target, const struct stat *target_
     }
     if (tree_move) {
         fprintf(stderr,
-                msg_string("2978##%s: target directory \"%s\" on different file system than "
-                           "source \"%s\"\n"),
+                msg_string(
+                    "2978##%s: target directory \"%s\" on different file system than source \"%s\"\n"),
                 utility_name, target, source);
         return 1;
     }
