@@ -80,6 +80,24 @@ int vfprintf(FILE *stream, const char *format, va_list args);
 int fprintf(FILE *stream, const char *format, ...);
 int printf(const char *format, ...);
 
+// The reading side. getc gives the next character as an unsigned value, or
+// -1 at end of input or on a read error; in text mode CR LF reads as LF, a
+// lone CR stays and Ctrl-Z is dropped. A prompt still waiting in a
+// line-buffered stream is shown before the program waits for input.
+int getc(FILE *stream);
+inline int fgetc(FILE *stream) { return getc(stream); }
+inline int getchar() { return getc(stdin); }
+// Pushes one character back for the next getc; -1 for -1.
+int ungetc(int c, FILE *stream);
+// At most n-1 characters, up to and including a line feed, then a NUL;
+// NULL when n is 0 or when input ends before the first character.
+char *fgets(char *buffer, int n, FILE *stream);
+
+// The descriptor read that streams use; tests put a simulated device in
+// its place. Returns the previous one.
+using StreamReader = int (*)(int fd, void *buffer, unsigned count);
+StreamReader set_stream_reader(StreamReader reader);
+
 // For the reading side: decides the buffering of a stream on its first
 // use, gives back input read ahead, and shows unfinished lines (prompts)
 // before the program waits for input.

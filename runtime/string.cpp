@@ -110,4 +110,14 @@ void *memchr(const void *s, int c, size_t n)
     return nullptr;
 }
 
+void *memccpy(void *dst, const void *src, int c, size_t n)
+{
+    unsigned char *d = (unsigned char *)dst;
+    const unsigned char *p = (const unsigned char *)src;
+    for (; n; --n)
+        if ((*d++ = *p++) == (unsigned char)c)
+            return d;
+    return nullptr;
+}
+
 } // namespace norv

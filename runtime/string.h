@@ -22,5 +22,8 @@ void *memmove(void *dst, const void *src, size_t n);
 void *memset(void *dst, int c, size_t n);
 int memcmp(const void *a, const void *b, size_t n);
 void *memchr(const void *s, int c, size_t n);
+// Copies until the byte c has been copied (returns the place after it in
+// dst) or n bytes are done (returns NULL).
+void *memccpy(void *dst, const void *src, int c, size_t n);
 
 } // namespace norv
