@@ -5,11 +5,13 @@
 #include "catread.h"
 #include "errno.h"
 #include "fd.h"
+#include "format.h"
 #include "heap.h"
 #include "locale.h"
 #include "nlspath.h"
+#include "number.h"
 #include "rootdir.h"
-#include "startup.h"
+#include "process.h"
 #include "string.h"
 #include "win32.h"
 
@@ -155,25 +157,21 @@ const char *msg_lookup(int number, const char *deflt, const char *)
             closer_registered = atexit(close_at_exit) == 0;
     }
     const char *result = catgets(catalog, CATALOG_MESSAGE_SET, number, deflt);
+    // Every looked-up text may become a format: a translation that would
+    // take other arguments than its default text is not used.
+    if (result != deflt && !same_conversions(result, deflt))
+        result = deflt;
     errno = saved;
     return result;
 }
 
 const char *msg_string(const char *text)
 {
-    const char *p = text;
-    int number = 0;
-    bool fits = true;
-    while (*p >= '0' && *p <= '9') {
-        int digit = *p++ - '0';
-        if (number > (INT32_MAX - digit) / 10)
-            fits = false;
-        else
-            number = number * 10 + digit;
-    }
+    ScannedNumber n = scan_digits(text, 10, INT32_MAX);
+    const char *p = n.end;
     if (p == text || p[0] != '#' || p[1] != '#')
         return text;
-    return fits ? msg_lookup(number, p + 2, "") : p + 2;
+    return n.overflow ? p + 2 : msg_lookup((int)n.value, p + 2, "");
 }
 
 } // namespace norv

@@ -35,7 +35,10 @@ struct Catalog;
 using nl_catd = Catalog *;
 
 // The catalog's text for `number` in set 1, or `deflt`; errno is preserved.
-// The text stays valid until the next lookup.
+// Every looked-up text may be used as a format, so a catalog text is taken
+// only when it takes the same arguments as `deflt` (same_conversions);
+// otherwise the default text is the answer. The text stays valid until the
+// next lookup.
 const char *msg_lookup(int number, const char *deflt, const char *descriptor);
 
 // For a message string ("number##default text"), the looked-up text; any

@@ -1,12 +1,11 @@
 #include "diag.h"
 #include "catalog.h"
 #include "errno.h"
-#include "startup.h"
+#include "strerror.h"
+#include "process.h"
 #include "stdio.h"
 
 namespace norv {
-
-const char *utility_name;
 
 namespace {
 
@@ -16,6 +15,18 @@ int put_name()
 }
 
 } // namespace
+
+int report_message(const char *format, ...)
+{
+    int saved = errno;
+    int count = put_name();
+    va_list args;
+    va_start(args, format);
+    count += vfprintf(stderr, msg_string(format), args);
+    va_end(args);
+    errno = saved;
+    return count;
+}
 
 int report_warning(const char *format, ...)
 {

@@ -3,17 +3,20 @@
 #pragma once
 
 #include "compat.h"
+#include "process.h"  // utility_name
 
 namespace norv {
 
-// The name in front of every diagnostic; each program sets it at the start
-// of main. Nothing is put in front while it is NULL.
-extern const char *utility_name;
 
 // "name: " and the format (a message string is looked up first) with its
 // arguments, and a line feed. Returns the line feed's putc result; errno is
 // kept.
 int report_warning(const char *format, ...);
+
+// "name: " and the format (a message string is looked up first) with its
+// arguments, nothing added: for messages whose text ends its own line.
+// errno is kept; returns the characters printed.
+int report_message(const char *format, ...);
 
 // "name: " and the format (already looked-up text) with its arguments, then
 // ": " and the system text of errno, or ": error N" when that text is

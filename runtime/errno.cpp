@@ -1,6 +1,4 @@
 #include "errno.h"
-#include "catalog.h"
-#include "format.h"
 #include "string.h"
 #include "win32.h"
 
@@ -30,21 +28,7 @@ int errno_from_win32()
 
 namespace {
 
-// The runtime's own conditions, -1 to -9, as message strings.
-const char *const own_texts[] = {
-    "641##unknown error",
-    "4029##name too long",
-    "0##illegal seek",
-    "695##argument too large",
-    "696##result too large",
-    "697##no such process",
-    "698##no space left on device",
-    "699##directory not empty",
-    "4837##interrupt",
-};
-
-char unknown_text[160];  // "Unknown error #..." of other negative numbers
-char *system_text;       // FormatMessageA's text, released at the next call
+char *held_text;  // FormatMessageA's text, released at the next call
 
 // Texts of network and internet errors live in modules of their own.
 const char *message_module(int n)
@@ -75,49 +59,47 @@ CharToOemFn char_to_oem()
     return fn;
 }
 
-// System texts end in a space or CR LF; the reporters put their own line
-// feed after the text.
-void trim_trailing_space(char *text)
-{
-    size_t n = strlen(text);
-    while (n && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\r' ||
-                 text[n - 1] == '\n'))
-        text[--n] = 0;
-}
-
 } // namespace
 
-const char *strerror(int n)
+void release_system_text()
 {
-    if (system_text) {
-        LocalFree(system_text);
-        system_text = nullptr;
+    if (held_text) {
+        LocalFree(held_text);
+        held_text = nullptr;
     }
-    if (n < 0) {
-        if (n >= -9)
-            return msg_string(own_texts[-n - 1]);
-        format_bounded(unknown_text, sizeof unknown_text,
-                       msg_lookup(0, "Unknown error #%x", "E"), n);
-        return unknown_text;
-    }
+}
+
+const char *system_text(int n, char *buffer, size_t size)
+{
+    if (!buffer)
+        release_system_text();
+    if (n < 0)
+        return "Unknown error";
     if (n == 1106)
         return "Unsupported block size on write, or incorrect block size on read";
 
     const char *name = message_module(n);
     HMODULE module = name ? LoadLibraryExA(name, nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr;
     static const char *const inserts[] = {"%1", "%2", "%3"};
-    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                  FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK |
-                  (module ? FORMAT_MESSAGE_FROM_HMODULE : 0);
+    DWORD flags = FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM |
+                  FORMAT_MESSAGE_MAX_WIDTH_MASK | (module ? FORMAT_MESSAGE_FROM_HMODULE : 0);
     char *text = nullptr;
-    DWORD len = FormatMessageA(flags, module, DWORD(n), 0, reinterpret_cast<LPSTR>(&text), 0,
-                               reinterpret_cast<va_list *>(const_cast<char **>(inserts)));
+    DWORD len;
+    if (buffer) {
+        len = size ? FormatMessageA(flags, module, DWORD(n), 0, buffer, DWORD(size),
+                                    reinterpret_cast<va_list *>(const_cast<char **>(inserts)))
+                   : 0;
+        text = buffer;
+    } else {
+        len = FormatMessageA(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER, module, DWORD(n), 0,
+                             reinterpret_cast<LPSTR>(&text), 0,
+                             reinterpret_cast<va_list *>(const_cast<char **>(inserts)));
+        held_text = len ? text : nullptr;
+    }
     if (module)
         FreeLibrary(module);
     if (!len || !text)
         return "Unknown error";
-    system_text = text;
-    trim_trailing_space(text);
     if (CharToOemFn to_oem = char_to_oem())
         to_oem(text, text);
     return text;

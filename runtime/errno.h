@@ -40,7 +40,16 @@ int map_win32_error(unsigned long code);
 // call can end with `return errno_from_win32();`.
 int errno_from_win32();
 
-// The text for an error number; valid until the next call.
-const char *strerror(int n);
+// The system's text for a Win32 code, exactly as FormatMessageA gives it
+// (trailing blank included), in the OEM code page; "Unknown error" when the
+// system has none (and for any negative n). Network and internet codes are
+// looked up in their message modules. Without a buffer the text lives
+// until the next call here or of strerror; with one, the text is written
+// into it and nothing is allocated, as the heap needs (a text longer than
+// the buffer gives "Unknown error").
+const char *system_text(int n, char *buffer = nullptr, size_t size = 0);
+
+// Releases the text the last unbuffered system_text call allocated.
+void release_system_text();
 
 } // namespace norv

@@ -19,6 +19,10 @@ int creation_mask;
 
 const HANDLE PLACEHOLDER = INVALID_HANDLE_VALUE;
 
+// The most slots the table ever has: far more than a process can keep
+// handles open, and small enough that the table's size never overflows.
+constexpr int MAX_SLOTS = 1 << 20;
+
 bool valid(int fd) { return fd >= 0 && fd < slot_count && slots[fd]; }
 
 int bad_fd()
@@ -27,16 +31,19 @@ int bad_fd()
     return -1;
 }
 
-// Grows the table to n slots, the new ones free.
-bool grow(int n)
+// Grows the table to n slots, the new ones free. A growth that cannot be
+// satisfied leaves the table as it was.
+bool grow(int64_t n)
 {
-    void *p = realloc(slots, (size_t)n * sizeof *slots);
+    if (n > MAX_SLOTS)
+        return false;
+    void *p = try_realloc(slots, (size_t)n * sizeof *slots);
     if (!p)
         return false;
     slots = static_cast<HANDLE *>(p);
     for (int i = slot_count; i < n; ++i)
         slots[i] = nullptr;
-    slot_count = n;
+    slot_count = (int)n;
     return true;
 }
 
@@ -46,7 +53,7 @@ int take_slot()
     for (int i = 0; i < slot_count; ++i)
         if (!slots[i])
             return i;
-    if (!grow(slot_count + 1))
+    if (!grow((int64_t)slot_count + 1))
         return -1;
     return slot_count - 1;
 }
@@ -55,7 +62,7 @@ int take_slot()
 // whatever the slot held before.
 bool put_slot(int target, HANDLE h)
 {
-    if (target >= slot_count && !grow(target + 1))
+    if (target >= slot_count && !grow((int64_t)target + 1))
         return false;
     if (slots[target])
         CloseHandle(slots[target]);
@@ -125,8 +132,13 @@ int open(const char *name, int flags, int mode)
         return -1;
     }
     slots[fd] = h;
-    if (flags & O_APPEND)
-        seek(h, 0, FILE_END);
+    if (flags & O_APPEND) {
+        // Positioned by lseek's own rules; a descriptor that cannot seek
+        // (a pipe) is still opened, with errno as it was.
+        int saved = errno;
+        if (lseek(fd, 0, SEEK_END_) < 0)
+            errno = saved;
+    }
     return fd;
 }
 

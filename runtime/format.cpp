@@ -1,9 +1,14 @@
 #include "format.h"
+#include "errno.h"
+#include "number.h"
 
 // The conversions and padding follow the runtime's own printf rules, which
 // differ from the C library's in a few places: the precision of a number
 // counts its sign or "0x" prefix, zero padding survives "-", a negative
 // width from "*" means no padding, and e, f and g print "NO FLOATS".
+// Widths and precisions saturate at 2147483647; sizes and the count are
+// worked out in 64 bits, and a count that does not fit an int makes the
+// result -1 with errno -4 (argument too large).
 //
 // This is the inner loop of `cmp -l`, so literal runs and digit strings
 // are copied into the sink's window in blocks, and only what does not fit
@@ -13,7 +18,7 @@ namespace norv {
 
 namespace {
 
-constexpr int NOT_GIVEN = -1;
+constexpr int64_t NOT_GIVEN = -1;
 
 // Small copies are cheaper inline than as a library call.
 inline void copy_bytes(char *dst, const char *src, size_t n)
@@ -30,7 +35,7 @@ class Output {
 public:
     explicit Output(FormatSink &sink) : s_(sink) {}
 
-    size_t count() const { return count_; }
+    uint64_t count() const { return count_; }
 
     // Bytes that hold no line feed (digits, prefixes, padding).
     void plain(const char *p, size_t n)
@@ -64,12 +69,12 @@ public:
             s_.more(s_, "\n", 1);
     }
 
-    void fill(char c, int n)
+    void fill(char c, int64_t n)
     {
         static const char spaces[] = "                                ";
         static const char zeros[] = "00000000000000000000000000000000";
         const char *block = c == '0' ? zeros : spaces;
-        const int chunk = sizeof spaces - 1;
+        const int64_t chunk = sizeof spaces - 1;
         for (; n > chunk; n -= chunk)
             plain(block, chunk);
         if (n > 0)
@@ -78,7 +83,7 @@ public:
 
 private:
     FormatSink &s_;
-    size_t count_ = 0;
+    uint64_t count_ = 0;
 };
 
 // Writes the digits of `v` backwards ending at `end`; returns the first.
@@ -111,8 +116,8 @@ template <class U> char *digits(U v, unsigned base, bool upper, char *end)
 
 struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
-    int width = NOT_GIVEN;
-    int precision = NOT_GIVEN;
+    int64_t width = NOT_GIVEN;
+    int64_t precision = NOT_GIVEN;
 };
 
 // Lays out a number: spaces, prefix, zeros, digits (spaces after when
@@ -120,12 +125,12 @@ struct Conversion {
 void put_number(Output &out, const Conversion &sp, const char *prefix, int pre, const char *dig,
                 int ndig)
 {
-    int width = sp.width == NOT_GIVEN ? ndig : sp.width;
-    int precision = sp.precision;
+    int64_t width = sp.width == NOT_GIVEN ? ndig : sp.width;
+    int64_t precision = sp.precision;
     if (precision == NOT_GIVEN)
         precision = sp.zero ? width : 0;
-    int body = pre + ndig;
-    int spaces = width - (precision > body ? precision : body);
+    int64_t body = pre + ndig;
+    int64_t spaces = width - (precision > body ? precision : body);
     if (!sp.left)
         out.fill(' ', spaces);
     out.plain(prefix, size_t(pre));
@@ -137,7 +142,7 @@ void put_number(Output &out, const Conversion &sp, const char *prefix, int pre, 
 
 void put_text(Output &out, const Conversion &sp, const char *p, size_t len)
 {
-    int fill = sp.width == NOT_GIVEN || size_t(sp.width) <= len ? 0 : sp.width - int(len);
+    int64_t fill = sp.width == NOT_GIVEN || uint64_t(sp.width) <= len ? 0 : sp.width - int64_t(len);
     if (!sp.left)
         out.fill(sp.zero ? '0' : ' ', fill);
     out.text(p, len);
@@ -145,20 +150,25 @@ void put_text(Output &out, const Conversion &sp, const char *p, size_t len)
         out.fill(' ', fill);
 }
 
-size_t bounded_length(const char *s, int limit)
+size_t bounded_length(const char *s, int64_t limit)
 {
     if (limit == NOT_GIVEN)
         return __builtin_strlen(s);
     size_t n = 0;
-    while (n < size_t(limit) && s[n])
+    while (n < uint64_t(limit) && s[n])
         ++n;
     return n;
 }
 
-int saturated_digit(int value, char c)
+// The characters produced as the result: -1 with errno -4 when they do
+// not fit an int.
+int result(uint64_t count)
 {
-    int d = c - '0';
-    return value > (0x7FFFFFFF - d) / 10 ? 0x7FFFFFFF : value * 10 + d;
+    if (count > uint64_t(INT32_MAX)) {
+        errno = E_2BIG;
+        return -1;
+    }
+    return int(count);
 }
 
 } // namespace
@@ -202,23 +212,21 @@ int format_to(FormatSink &sink, const char *f, va_list args)
 
         Conversion sp;
         bool after_dot = false;
-        int *number = nullptr;  // the width or precision being read
         for (;;) {
             char c = *f++;
             if (c >= '0' && c <= '9') {
-                if (!number) {
-                    number = after_dot ? &sp.precision : &sp.width;
-                    *number = 0;
-                    if (c == '0' && !after_dot)
-                        sp.zero = true;
-                }
-                *number = saturated_digit(*number, c);
+                // A width, or after "." the precision; a leading "0" of
+                // the width is the zero-pad flag.
+                if (c == '0' && !after_dot)
+                    sp.zero = true;
+                ScannedNumber n = scan_digits(f - 1, 10, INT32_MAX);
+                (after_dot ? sp.precision : sp.width) = int64_t(n.value);
+                f = n.end;
                 continue;
             }
-            number = nullptr;
             switch (c) {
             case '\0':
-                return int(out.count());  // the format ends inside a conversion
+                return result(out.count());  // the format ends inside a conversion
             case '-': sp.left = true; continue;
             case '+': sp.plus = true; continue;
             case ' ': sp.space = true; continue;
@@ -289,7 +297,7 @@ int format_to(FormatSink &sink, const char *f, va_list args)
             case 'n': {
                 int *where = va_arg(args, int *);
                 if (where)
-                    *where = int(out.count());
+                    *where = out.count() > uint64_t(INT32_MAX) ? INT32_MAX : int(out.count());
                 break;
             }
             case 'e': case 'E': case 'f': case 'g': case 'G':
@@ -305,7 +313,7 @@ int format_to(FormatSink &sink, const char *f, va_list args)
             break;
         }
     }
-    return int(out.count());
+    return result(out.count());
 }
 
 // ---- string sinks -----------------------------------------------------------
@@ -374,6 +382,89 @@ int sprintf(char *buffer, const char *format, ...)
     int n = vsprintf(buffer, format, args);
     va_end(args);
     return n;
+}
+
+// ---- reading formats --------------------------------------------------------
+
+bool next_format_token(const char *&p, FormatToken &t)
+{
+    while (*p && *p != '%')
+        ++p;
+    if (!*p)
+        return false;
+    t.begin = p++;
+    t.stars = 0;
+    t.kind = ArgKind::Literal;
+    for (;; ++p) {
+        switch (*p) {
+        case '\0':
+            t.end = p;
+            return true;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
+        case '8': case '9': case '-': case '+': case ' ': case '#': case '.': case 'l':
+        case 'L': case 'h':
+            continue;
+        case '*':
+            ++t.stars;
+            continue;
+        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c': case 'C':
+            t.kind = ArgKind::Int;
+            break;
+        case 'p': t.kind = ArgKind::Pointer; break;
+        case 's': case 'S': t.kind = ArgKind::String; break;
+        case 'n': t.kind = ArgKind::Count; break;
+        case 'e': case 'E': case 'f': case 'g': case 'G': t.kind = ArgKind::NoFloat; break;
+        default: break;  // printed as it is
+        }
+        t.end = ++p;
+        return true;
+    }
+}
+
+namespace {
+
+// The argument kinds a format takes, one at a time; Literal at the end.
+class ArgWalker {
+public:
+    explicit ArgWalker(const char *format) : p_(format) {}
+    ArgKind next()
+    {
+        for (;;) {
+            if (stars_) {
+                --stars_;
+                return ArgKind::Int;
+            }
+            if (pending_ != ArgKind::Literal) {
+                ArgKind k = pending_;
+                pending_ = ArgKind::Literal;
+                return k;
+            }
+            FormatToken t;
+            if (!next_format_token(p_, t))
+                return ArgKind::Literal;
+            stars_ = t.stars;
+            pending_ = t.kind;
+        }
+    }
+
+private:
+    const char *p_;
+    int stars_ = 0;
+    ArgKind pending_ = ArgKind::Literal;
+};
+
+} // namespace
+
+bool same_conversions(const char *text, const char *reference)
+{
+    ArgWalker a(text), b(reference);
+    for (;;) {
+        ArgKind k = a.next();
+        if (k != b.next())
+            return false;
+        if (k == ArgKind::Literal)
+            return true;
+    }
 }
 
 } // namespace norv

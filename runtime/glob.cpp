@@ -43,7 +43,9 @@ namespace {
 bool grow_vector(glob_t *g)
 {
     size_t cap = g->gl_capacity * 2;
-    void *p = realloc(g->gl_pathv, cap * sizeof(char *));
+    if (cap > SIZE_MAX / sizeof(char *))
+        return false;
+    void *p = try_realloc(g->gl_pathv, cap * sizeof(char *));
     if (!p)
         return false;
     g->gl_pathv = static_cast<char **>(p);

@@ -1,7 +1,7 @@
 #include "heap.h"
-#include "diag.h"
 #include "errno.h"
-#include "stdio.h"
+#include "format.h"
+#include "process.h"
 #include "string.h"
 #include "win32.h"
 
@@ -11,24 +11,30 @@ namespace {
 
 HANDLE heap;  // fetched on first use, never released
 
-// A failure of the heap itself is told on stderr at once. Before main has
-// named the utility the process is still in its start-up, `_main`. A
-// message whose printing needs the heap again (the stream's buffer) is not
-// printed twice; the stream then writes through without a buffer.
+// A failure of the heap itself is told at once, straight on the standard
+// error handle as the start-up failure is: the streams need the heap. Each
+// line feed goes out as CR LF, as on the stderr stream.
 void heap_message(const char *format, ...)
 {
-    static bool reporting;
-    if (reporting)
-        return;
-    reporting = true;
+    char line[512];
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, format, args);
+    int n = vformat_bounded(line, sizeof line, format, args);
     va_end(args);
-    fflush(stderr);
-    reporting = false;
+    if (n < 0)
+        return;
+    char out[2 * sizeof line];
+    size_t o = 0;
+    for (const char *p = line; *p; ++p) {
+        if (*p == '\n')
+            out[o++] = '\r';
+        out[o++] = *p;
+    }
+    DWORD put;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), out, DWORD(o), &put, nullptr);
 }
 
+// Before main has named the utility the process is still in its start-up.
 const char *name() { return utility_name ? utility_name : "_main"; }
 
 // The block's address as the messages show it: its low 32 bits.
@@ -41,8 +47,9 @@ bool have_heap(const char *operation)
     if (heap)
         return true;
     int e = map_win32_error(GetLastError());
+    char text[256];
     heap_message("%s: %s%s failed: GetProcessHeap() failed: %s\n", name(), "", operation,
-                 strerror(e));
+                 system_text(e, text, sizeof text));
     errno = e;
     return false;
 }
@@ -84,11 +91,20 @@ void free(void *block)
         return;
     }
     if (!HeapFree(heap, 0, block)) {
-        int saved = errno;
+        char text[256];
         heap_message("%s: %sfree(0x%x) failed: HeapFree() failed: %s\n", name(), "",
-                     address(block), strerror(map_win32_error(GetLastError())));
-        errno = saved;
+                     address(block),
+                     system_text(map_win32_error(GetLastError()), text, sizeof text));
     }
+}
+
+void *try_realloc(void *block, size_t size)
+{
+    if (!have_heap(block ? "realloc()" : "malloc()"))
+        return nullptr;
+    void *p = block ? HeapReAlloc(heap, HEAP_ZERO_MEMORY, block, size)
+                    : HeapAlloc(heap, HEAP_ZERO_MEMORY, size);
+    return p ? p : alloc_failed();
 }
 
 char *strdup(const char *text)

@@ -9,6 +9,10 @@ namespace norv {
 void *malloc(size_t size);
 void *realloc(void *block, size_t size);
 void free(void *block);
+
+// realloc for tables whose growth may fail: the heap is not asked to raise
+// an exception, so a request it cannot satisfy gives NULL with errno set.
+void *try_realloc(void *block, size_t size);
 char *strdup(const char *text);
 
 } // namespace norv

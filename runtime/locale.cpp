@@ -1,7 +1,7 @@
 // The seven category records and the name resolution of setlocale.
 #include "locale.h"
 #include "heap.h"
-#include "startup.h"
+#include "process.h"
 #include "string.h"
 
 namespace norv {

@@ -5,11 +5,11 @@ namespace norv {
 
 namespace {
 
-int digit_value(char c)
+unsigned digit_value(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return unsigned(c - '0');
+    if (c >= 'a' && c <= 'z') return unsigned(c - 'a' + 10);
+    if (c >= 'A' && c <= 'Z') return unsigned(c - 'A' + 10);
     return 99;
 }
 
@@ -17,10 +17,25 @@ bool hex_prefix(const char *p) { return p[0] == '0' && (p[1] == 'x' || p[1] == '
 
 } // namespace
 
-int32_t strtol(const char *text, char **end, int base)
+ScannedNumber scan_digits(const char *p, unsigned base, uint64_t limit, size_t max_chars)
 {
-    if (base < 0 || base > 36)
-        return 0;
+    ScannedNumber r{0, false, p};
+    for (unsigned d; max_chars && (d = digit_value(*p)) < base; ++p, --max_chars) {
+        if (r.overflow)
+            continue;
+        if (r.value > (limit - d) / base || d > limit) {
+            r.overflow = true;
+            r.value = limit;
+        } else {
+            r.value = r.value * base + d;
+        }
+    }
+    r.end = p;
+    return r;
+}
+
+ScannedInteger scan_integer(const char *text, int base, uint64_t limit)
+{
     const char *p = text;
     while (*p == ' ' || (*p >= 9 && *p <= 13))
         ++p;
@@ -40,28 +55,22 @@ int32_t strtol(const char *text, char **end, int base)
     } else if (base == 16 && hex_prefix(p)) {
         p += 2;
     }
-    // Accumulate as a negative number, whose range is one larger.
-    const int32_t limit = INT32_MIN;
-    int32_t value = 0;
-    bool overflow = false;
-    for (int d; (d = digit_value(*p)) < base; ++p) {
-        if (overflow)
-            continue;
-        int64_t next = (int64_t)value * base - d;
-        if (next < limit)
-            overflow = true;
-        else
-            value = (int32_t)next;
-    }
+    return {scan_digits(p, unsigned(base), limit), negative, p};
+}
+
+int32_t strtol(const char *text, char **end, int base)
+{
+    if (base < 0 || base > 36)
+        return 0;
+    // The magnitude may reach 2147483648, which only a negative value takes.
+    ScannedInteger s = scan_integer(text, base, 0x80000000u);
     if (end)
-        *end = (char *)p;
-    if (!negative && value == limit)
-        overflow = true;
-    if (overflow) {
+        *end = const_cast<char *>(s.number.end);
+    if (s.number.overflow || (!s.negative && s.number.value == 0x80000000u)) {
         errno = E_RANGE;
         return INT32_MAX;
     }
-    return negative ? value : -value;
+    return s.negative ? int32_t(0u - uint32_t(s.number.value)) : int32_t(s.number.value);
 }
 
 } // namespace norv

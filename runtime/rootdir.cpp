@@ -1,6 +1,6 @@
 #include "rootdir.h"
 #include "heap.h"
-#include "startup.h"
+#include "process.h"
 #include "string.h"
 
 namespace norv {

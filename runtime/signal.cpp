@@ -1,6 +1,6 @@
 #include "signal.h"
 #include "errno.h"
-#include "startup.h"
+#include "process.h"
 
 namespace norv {
 

@@ -5,30 +5,13 @@
 #include "glob.h"
 #include "heap.h"
 #include "number.h"
+#include "process.h"
 #include "string.h"
 #include "win32.h"
 
 namespace norv {
 
-char **environ;
-char **drive_dirs;
-
 namespace {
-
-// ---- exit path ------------------------------------------------------------
-
-void (*exit_functions[32])();
-int exit_free = 32;           // slots fill from the top down
-void (*exit_hooks[2])();      // the exit-function runner, the stream closer
-
-void run_exit_functions()
-{
-    while (exit_free < 32) {
-        void (*fn)() = exit_functions[exit_free];
-        exit_functions[exit_free++] = nullptr;
-        fn();
-    }
-}
 
 // ---- start-up failure -------------------------------------------------------
 
@@ -40,9 +23,14 @@ void run_exit_functions()
     _exit(127);
 }
 
+// A vector whose size comes from outside (the argument block's count, the
+// number of environment entries): one that cannot be had is the start-up
+// failure, never an exception.
 template <class T> T *alloc_vector(size_t slots)
 {
-    T *p = static_cast<T *>(malloc(slots * sizeof(T)));
+    if (slots > SIZE_MAX / sizeof(T))
+        startup_failed();
+    T *p = static_cast<T *>(try_realloc(nullptr, slots * sizeof(T)));
     if (!p)
         startup_failed();
     return p;
@@ -163,39 +151,6 @@ LONG WINAPI end_on_exception(EXCEPTION_POINTERS *ep)
 
 } // namespace
 
-char *getenv(const char *name)
-{
-    if (!environ)
-        return nullptr;
-    size_t n = strlen(name);
-    for (char **e = environ; *e; ++e)
-        if (!strncmp(*e, name, n) && (*e)[n] == '=')
-            return *e + n + 1;
-    return nullptr;
-}
-
-int atexit(void (*fn)())
-{
-    exit_hooks[0] = run_exit_functions;
-    if (exit_free == 0)
-        return -1;
-    exit_functions[--exit_free] = fn;
-    return 0;
-}
-
-void set_stream_closer(void (*closer)()) { exit_hooks[1] = closer; }
-
-void exit(int status)
-{
-    if (exit_hooks[0])
-        exit_hooks[0]();
-    if (exit_hooks[1])
-        exit_hooks[1]();
-    _exit(status & 0xFF);
-}
-
-void _exit(int status) { ExitProcess((UINT)status); }
-
 void _main()
 {
     SetUnhandledExceptionFilter(end_on_exception);
@@ -208,6 +163,8 @@ void _main()
     bool announced = *first_blank == '\t';
 
     char *env = GetEnvironmentStringsA();
+    if (!env)
+        startup_failed();
     EnvScan scan;
     scan_environment(env, &scan);
 

@@ -2,7 +2,7 @@
 #include "errno.h"
 #include "fd.h"
 #include "heap.h"
-#include "startup.h"
+#include "process.h"
 #include "string.h"
 
 // Output leaves a buffer only when it is full (lazily, on the next byte),
@@ -73,8 +73,6 @@ const char *write_out(int fd, const char *from, const char *to)
 
 void flush_out(FILE *fp)
 {
-    if (fp->flags & IO_STRING)
-        return;
     fp->cnt = 0;
     if (fp->flags & IO_LINE)
         pending_lines &= ~stream_bit(fp);
@@ -234,13 +232,8 @@ int putc_slow(int c, FILE *fp)
         stream_give_back(fp);
     if ((fp->flags & IO_TEXT) && b == '\n')
         putc('\r', fp);
-    if (fp->ptr >= fp->end) {
-        if (fp->flags & IO_STRING) {  // caller memory is full
-            fp->flags |= IO_ERR;
-            return EOF;
-        }
+    if (fp->ptr >= fp->end)
         flush_out(fp);
-    }
     *fp->ptr++ = char(b);
     fp->cnt = int(fp->ptr - fp->end);
     if (fp->flags & IO_LINE) {

@@ -31,7 +31,6 @@ enum : int {
     IO_DECIDED = 0x008,  // buffering decided
     IO_MYBUF = 0x010,    // the buffer is the runtime's and is freed on close
     IO_TEXT = 0x020,     // every line feed goes out as CR LF
-    IO_STRING = 0x040,   // caller memory, never written to a descriptor
     IO_OPEN = 0x080,
     IO_CONSOLE = 0x100,  // the descriptor is a console
 };

@@ -10,6 +10,7 @@
 #include "runtime/diag.h"
 #include "runtime/errno.h"
 #include "runtime/fd.h"
+#include "runtime/format.h"
 #include "runtime/heap.h"
 #include "runtime/stdio.h"
 #include "runtime/string.h"
@@ -41,24 +42,38 @@ bool refill(Buffer &b)
     return true;
 }
 
-// Prints the first-difference line. The message's two numbers are given as
-// text, so that byte and line numbers beyond 32 bits print correctly.
-void print_differ(const CmpFile &f1, const CmpFile &f2, uint64_t byte, uint64_t line)
+// The first-difference line takes its two numbers as text, so that byte and
+// line numbers beyond 32 bits print correctly: every integer conversion of
+// the (checked) message becomes "%s". A text whose numbers come with "*"
+// arguments cannot be rewritten so; the default text is used instead.
+const char *const DIFFER_TEXT = "%s %s differ: char %lu, line %lu\n";
+
+void widen_numbers(const char *fmt, char *wide, size_t size)
 {
-    const char *fmt = msg_string("205##%s %s differ: char %lu, line %lu\n");
-    char wide[512];
     size_t o = 0;
-    for (const char *p = fmt; *p && o < sizeof wide - 1; ++p) {
-        if (p[0] == '%' && p[1] == 'l' && p[2] == 'u') {
-            wide[o++] = '%';
-            if (o < sizeof wide - 1)
-                wide[o++] = 's';
-            p += 2;
-        } else {
-            wide[o++] = *p;
+    auto put = [&](const char *p, size_t n) {
+        for (; n && o + 1 < size; --n)
+            wide[o++] = *p++;
+    };
+    const char *p = fmt, *copied = fmt;
+    FormatToken t;
+    while (next_format_token(p, t)) {
+        if (t.stars)
+            return widen_numbers(DIFFER_TEXT, wide, size);
+        if (t.kind == ArgKind::Int) {
+            put(copied, size_t(t.begin - copied));
+            put("%s", 2);
+            copied = t.end;
         }
     }
+    put(copied, strlen(copied));
     wide[o] = 0;
+}
+
+void print_differ(const CmpFile &f1, const CmpFile &f2, uint64_t byte, uint64_t line)
+{
+    char wide[512];
+    widen_numbers(msg_lookup(205, DIFFER_TEXT, "E file1 file2"), wide, sizeof wide);
     char b[24], l[24];
     b[format_decimal(b, byte)] = 0;
     l[format_decimal(l, line)] = 0;
@@ -76,10 +91,8 @@ void print_listing(uint64_t byte, unsigned a, unsigned b, bool hex)
 
 int report_eof(const CmpFile &f, const CmpOptions &opt)
 {
-    if (!opt.silent) {
-        fprintf(stderr, "%s: ", utility_name);
-        fprintf(stderr, msg_string("204##EOF on %s\n"), f.name);
-    }
+    if (!opt.silent)
+        report_message("204##EOF on %s\n", f.name);
     return DIFF_EXIT;
 }
 

@@ -31,18 +31,13 @@ int offset_operand(const char *text, uint32_t *value)
     case OffsetParse::Ok:
         return -1;
     case OffsetParse::Malformed:
-        fprintf(stderr, "%s: ", utility_name);
-        fprintf(stderr, msg_lookup(3640, "Badly formed number in \"%s\"", "E numstring"), text);
-        fputs("\n", stderr);
+        report_warning("3640##Badly formed number in \"%s\"", text);
         errno = W_INVALID_FUNCTION;
         return TROUBLE_EXIT;
     case OffsetParse::OutOfRange:
         break;
     }
-    fprintf(stderr, "%s: ", utility_name);
-    fprintf(stderr, msg_string("3639##Number \"%s\" not in range %lu..%lu"), text, 0u,
-            4294967295u);
-    fputs("\n", stderr);
+    report_warning("3639##Number \"%s\" not in range %lu..%lu", text, 0u, 4294967295u);
     errno = E_RANGE;
     return TROUBLE_EXIT;
 }
@@ -67,9 +62,7 @@ int run(int argc, char **argv)
     }
     int operands = argc - optind;
     if (operands < 2 || operands > 4) {
-        fprintf(stderr, "%s: ", utility_name);
-        fprintf(stderr, msg_string("3599##too few or too many args"));
-        fputs("\n", stderr);
+        report_warning("3599##too few or too many args");
         return usage();
     }
     char **op = argv + optind;

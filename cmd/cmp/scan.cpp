@@ -1,5 +1,7 @@
 #include "scan.h"
 
+#include "runtime/number.h"
+
 namespace norv {
 
 namespace {
@@ -106,42 +108,13 @@ OffsetParse parse_offset(const char *text, uint32_t *value)
     *value = 0;
     if (text[0] == '-')
         return OffsetParse::OutOfRange;
-    const char *p = text;
-    while (*p == ' ' || (*p >= 9 && *p <= 13))
-        ++p;
-    bool out_of_range = false;
-    if (*p == '+') {
-        ++p;
-    } else if (*p == '-') {
-        out_of_range = true;  // a negative number is never an offset
-        ++p;
-    }
-    unsigned base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    } else if (p[0] == '0') {
-        base = 8;
-        ++p;
-    }
-    uint64_t v = 0;
-    for (;; ++p) {
-        unsigned d;
-        char c = *p;
-        if (c >= '0' && c <= '9') d = (unsigned)(c - '0');
-        else if (c >= 'a' && c <= 'z') d = (unsigned)(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'Z') d = (unsigned)(c - 'A' + 10);
-        else break;
-        if (d >= base)
-            break;
-        if (v <= 0xFFFFFFFFu)
-            v = v * base + d;
-    }
-    if (*p)
+    ScannedInteger s = scan_integer(text, 0, 0xFFFFFFFFu);
+    if (*s.number.end)
         return OffsetParse::Malformed;
-    if (out_of_range || v > 0xFFFFFFFFu)
+    // A negative number (a "-" after white space) is never an offset.
+    if (s.negative || s.number.overflow)
         return OffsetParse::OutOfRange;
-    *value = (uint32_t)v;
+    *value = (uint32_t)s.number.value;
     return OffsetParse::Ok;
 }
 

@@ -154,4 +154,29 @@ TEST(CatalogE2e, EmptySystemTextPrintsTheNumber)
     EXPECT_EQ(r.err, "probe: it failed: unknown error\r\n");
 }
 
+// cmp takes a translation only when it takes the same arguments as the
+// default text; its numbers then print in full whatever integer conversion
+// the translation chose.
+TEST(CatalogE2e, CmpIgnoresATranslationThatTakesOtherArguments)
+{
+    Root root;
+    root.install("de", "204 EOF on %s %s %s %s %s %s %n\n"
+                       "205 %s und %s: Byte %u, Zeile %6lu\\n\n");
+    harness::write_file(root.dir + "\\a", "abc");
+    harness::write_file(root.dir + "\\b", "abcd");
+    harness::write_file(root.dir + "\\c", "abXd");
+    harness::Run how;
+    how.env = root.env;
+    how.env->push_back("LANG=de");
+    how.cwd = root.dir;
+    how.command_line = "cmp a b";
+    harness::Result r = harness::run(harness::program("cmp"), how);
+    EXPECT_EQ(r.err, "cmp: EOF on a\r\n");
+    EXPECT_EQ(r.status, 1u);
+    how.command_line = "cmp b c";
+    r = harness::run(harness::program("cmp"), how);
+    EXPECT_EQ(r.out, "b und c: Byte 3, Zeile 1\r\n");
+    EXPECT_EQ(r.status, 1u);
+}
+
 } // namespace

@@ -37,9 +37,10 @@ std::string small_catalog()
 TEST(GencatE2e, UsageWithoutEnoughOperands)
 {
     Gencat g;
-    for (const char *w : {"", "only.cat"}) {
+    for (const char *w : {"", "only.cat", "-c C.msg"}) {
         harness::Result r = g.run(w);
-        EXPECT_EQ(r.err, "Usage: gencat catalog-file source-file ...\r\n");
+        EXPECT_EQ(r.err, "Usage: gencat catalog-file source-file ...\r\n"
+                         "       gencat -c default-source translation-source ...\r\n");
         EXPECT_EQ(r.status, 2u);
     }
 }
@@ -144,6 +145,26 @@ TEST(GencatE2e, CatalogCannotBeWritten)
     EXPECT_EQ(r.err.rfind("gencat: d.cat.tmp: ", 0), 0u) << r.err;
     EXPECT_EQ(r.status, 1u);
     EXPECT_FALSE(g.exists("d.cat"));
+}
+
+TEST(GencatE2e, CheckListsEveryTranslationThatDoesNotFit)
+{
+    Gencat g;
+    g.file("C.msg", "$set 1\n204 EOF on %s\\n\n205 %s %s differ: char %lu, line %lu\\n\n"
+                    "3640 Badly formed number in \"%s\"\n");
+    g.file("de.msg", "$ German\n$set 1\n204 EOF on %s %s %n\\n\n"
+                     "205 %s und %s: Byte %u, Zeile %lu\\n\n"
+                     "3640 Falsche Zahl %d\n9 neu\n");
+    g.file("fr.msg", "$set 1\n3640 Nombre mal form\xe9 : \"%s\"\n");
+    harness::Result r = g.run("-c C.msg de.msg fr.msg");
+    EXPECT_EQ(r.out, "de.msg:3: message 204 of set 1: takes other arguments than its default text\r\n"
+                     "de.msg:5: message 3640 of set 1: takes other arguments than its default text\r\n"
+                     "de.msg:6: message 9 of set 1: not among the default texts\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1u);
+    r = g.run("-c C.msg fr.msg");
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(r.status, 0u);
 }
 
 } // namespace

@@ -144,8 +144,6 @@ std::string system_text(unsigned long code)
                    nullptr, code, 0, (LPSTR)&buf, 0, nullptr);
     std::string s = buf ? buf : "";
     LocalFree(buf);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n'))
-        s.pop_back();
     return s;
 }
 

@@ -49,7 +49,7 @@ std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &data);
 
 // The system's text for a Win32 error code as the runtime prints it:
-// FormatMessageA's text without the blank it leaves at the end.
+// exactly FormatMessageA's text, the blank it leaves at the end included.
 std::string system_text(unsigned long code);
 
 // A program run by name in a scratch folder of its own: files are made

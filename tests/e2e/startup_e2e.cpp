@@ -228,4 +228,13 @@ TEST(StartupDescriptors, MissingStdinLeavesDescriptorZeroClosed)
     EXPECT_EQ(values(r.out, "read="), Lines{"-1 errno=6 close=-1 again=-1"});
 }
 
+TEST(StartupFailure, NoEnvironmentBlockIsTheStartupFailure)
+{
+    harness::Run how;
+    how.command_line = "noenv_start";
+    auto r = harness::run(harness::program("noenv_start"), how);
+    EXPECT_EQ(r.err, "_main: memory allocation error during startup.\r\n");
+    EXPECT_EQ(r.status, 127u);
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include "runtime/startup.h"
 #include "runtime/stdio.h"
 #include "runtime/string.h"
+#include "runtime/strerror.h"
 #include "runtime/win32.h"
 
 namespace norv {

@@ -12,8 +12,9 @@
 #include "runtime/format.h"
 #include "runtime/locale.h"
 #include "runtime/rootdir.h"
-#include "runtime/startup.h"
+#include "runtime/process.h"
 #include "runtime/stdio.h"
+#include "runtime/strerror.h"
 #include "test_env.h"
 
 namespace norv {
@@ -180,6 +181,26 @@ TEST_F(Catalogs, LookupLeavesErrnoAlone)
     errno = -8;
     EXPECT_STREQ(msg_lookup(4, "four", "E"), "four");
     EXPECT_EQ(errno, -8);
+}
+
+TEST_F(Catalogs, TranslationTakingOtherArgumentsFallsBackToTheDefault)
+{
+    make_dirs(dir + "/de");
+    put_file(dir + "/de/norv.cat",
+             image_of({{1,
+                        {{0, "unzulaessige Suche"},
+                         {204, "EOF on %s %s %s %s %s %s %n"},
+                         {205, "%s und %s: Byte %lu, Zeile %lu\n"}}}}));
+    use_env({"NLSPATH=" + dir + "/%L/%N.cat"});
+    setlocale(LC_MESSAGES, "de");
+    EXPECT_STREQ(msg_lookup(204, "EOF on %s\n", "E filename"), "EOF on %s\n");
+    EXPECT_STREQ(msg_string("204##EOF on %s\n"), "EOF on %s\n");
+    EXPECT_STREQ(msg_lookup(205, "%s %s differ: char %lu, line %lu\n", "E file1 file2"),
+                 "%s und %s: Byte %lu, Zeile %lu\n");
+    // Message 0 is both "illegal seek" and the format of unknown numbers:
+    // its translation serves the first and never the second.
+    EXPECT_STREQ(strerror(-3), "unzulaessige Suche");
+    EXPECT_STREQ(strerror(-10), "Unknown error #fffffff6");
 }
 
 // ---- finding the catalog ----------------------------------------------------------

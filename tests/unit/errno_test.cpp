@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "runtime/errno.h"
+#include "runtime/strerror.h"
 
 // The test program's own import slots. Replacing a slot routes every call
 // the runtime makes to that function through the test, which shows which
@@ -108,7 +109,8 @@ protected:
     }
 };
 
-// The system's own text for a code, as the reporters should show it.
+// The system's own text for a code, as the reporters should show it: exactly
+// what FormatMessageA gives, trailing blank included.
 std::string system_message(DWORD code)
 {
     char *text = nullptr;
@@ -117,8 +119,6 @@ std::string system_message(DWORD code)
                              nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string s = n ? std::string(text, n) : std::string();
     LocalFree(text);
-    while (!s.empty() && std::strchr(" \t\r\n", s.back()))
-        s.pop_back();
     return s;
 }
 
@@ -135,7 +135,7 @@ TEST_F(SystemText, NegativeNumbersNeverAskTheSystem)
     EXPECT_TRUE(record.formats.empty());
 }
 
-TEST_F(SystemText, PositiveNumbersTakeTheSystemTextWithoutTrailingSpace)
+TEST_F(SystemText, PositiveNumbersTakeTheSystemTextAsItIs)
 {
     for (int code : {2, 3, 5, 32, 183}) {
         std::string want = system_message(DWORD(code));
@@ -144,7 +144,6 @@ TEST_F(SystemText, PositiveNumbersTakeTheSystemTextWithoutTrailingSpace)
         std::string got = strerror(code);
         EXPECT_EQ(got, want) << code;
         EXPECT_EQ(got.find_first_of("\r\n"), std::string::npos) << code;
-        EXPECT_NE(got.back(), ' ') << code;
         ASSERT_EQ(record.formats.size(), 1u);
         const FormatCall &call = record.formats[0];
         EXPECT_EQ(call.flags, EXPECTED_FLAGS);
@@ -217,6 +216,24 @@ TEST_F(SystemText, NextCallReleasesThePreviousText)
     EXPECT_EQ(record.freed[1], second);
     strerror(-7);
     EXPECT_EQ(record.freed.size(), 2u) << "nothing held, nothing released";
+}
+
+TEST(ErrorNumbers, FiveCodesAreRemappedAndTheRestKept)
+{
+    const struct {
+        DWORD code;
+        int mapped;
+    } cases[] = {
+        {ERROR_INVALID_NAME, 2},  {ERROR_BAD_PATHNAME, 2}, {ERROR_FILENAME_EXCED_RANGE, -2},
+        {ERROR_DIRECTORY, 3},     {ERROR_FILE_EXISTS, 183}, {ERROR_ACCESS_DENIED, 5},
+        {ERROR_ALREADY_EXISTS, 183}, {0x2000ABCD, 0x2000ABCD},
+    };
+    for (const auto &c : cases) {
+        SetLastError(c.code);
+        errno = 12345;
+        EXPECT_EQ(errno_from_win32(), -1) << c.code;
+        EXPECT_EQ(errno, c.mapped) << c.code;
+    }
 }
 
 TEST(ErrorNumbers, InvalidNameReportsTheFileNotFoundText)

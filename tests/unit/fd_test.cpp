@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <climits>
 #include <string>
 #include "runtime/errno.h"
 #include "runtime/fd.h"
@@ -116,6 +117,37 @@ TEST_F(Descriptors, PipesCannotSeekAndEndAtZero)
     EXPECT_EQ(errno, 0);
 }
 
+TEST_F(Descriptors, AppendToAPipeOpensWithErrnoUnchanged)
+{
+    std::string name = "\\\\.\\pipe\\norv_fd_append_" + std::to_string(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096,
+                                     4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    errno = 12345;
+    int fd = open(name.c_str(), O_WRONLY | O_APPEND);
+    EXPECT_GE(fd, 3);
+    EXPECT_EQ(errno, 12345);
+    EXPECT_EQ(write(fd, "ab", 2), 2);
+    CloseHandle(server);
+}
+
+TEST_F(Descriptors, GrowthThatCannotBeMetFailsWithTooManyOpenFiles)
+{
+    int fd = open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    int slots = fd_slot_count();
+    for (int target : {INT_MAX, INT_MAX - 1, 1 << 30}) {
+        errno = 0;
+        EXPECT_EQ(dup2(fd, target), -1) << target;
+        EXPECT_EQ(errno, W_TOO_MANY_OPEN_FILES) << target;
+        errno = 0;
+        EXPECT_EQ(fcntl(fd, F_DUPFD, target), -1) << target;
+        EXPECT_EQ(errno, W_TOO_MANY_OPEN_FILES) << target;
+    }
+    EXPECT_EQ(fd_slot_count(), slots);
+    EXPECT_EQ(write(fd, "x", 1), 1);
+}
+
 TEST_F(Descriptors, CreateExclusiveTruncateAndReadOnlyMode)
 {
     std::string name = temp_name("excl");
@@ -219,6 +251,31 @@ TEST(DescriptorTable, MissingStandardHandleBecomesAPlaceholder)
     EXPECT_EQ(close(0), 0);
     EXPECT_EQ(close(0), -1);
     EXPECT_EQ(errno, W_INVALID_HANDLE);
+    ASSERT_EQ(fd_table_init(), 0);  // back to the real standard handles
+}
+
+TEST(DescriptorTable, ClosedStandardDescriptorsAreReusedFirst)
+{
+    // The table starts on copies of the standard handles, so that closing
+    // them leaves the test's own output alone.
+    const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = GetStdHandle(which[i]);
+        HANDLE copy;
+        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), saved[i], GetCurrentProcess(), &copy, 0,
+                                    FALSE, DUPLICATE_SAME_ACCESS));
+        SetStdHandle(which[i], copy);
+    }
+    ASSERT_EQ(fd_table_init(), 0);
+    for (int i = 0; i < 3; ++i)
+        SetStdHandle(which[i], saved[i]);
+    for (int fd : {2, 0, 1}) {
+        ASSERT_EQ(close(fd), 0);
+        EXPECT_EQ(open("/dev/null", O_RDONLY), fd);
+    }
+    for (int fd = 0; fd < 3; ++fd)
+        close(fd);
     ASSERT_EQ(fd_table_init(), 0);  // back to the real standard handles
 }
 

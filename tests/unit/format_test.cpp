@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <windows.h>
+#include "runtime/errno.h"
 #include "runtime/format.h"
 
 namespace norv {
@@ -243,6 +244,50 @@ TEST(Format, HugeWidthSaturatesInsteadOfOverflowing)
     int n = format_bounded(out, sizeof out, "%99999999999d", 1);
     EXPECT_EQ(n, INT_MAX);
     EXPECT_STREQ(out, "       ");
+}
+
+TEST(Format, CountBeyondAnIntIsAnError)
+{
+    char out[8];
+    for (const char *f : {"%#.2147483647x", "a%2147483647d"}) {
+        errno = 0;
+        EXPECT_EQ(format_bounded(out, sizeof out, f, 1), -1) << f;
+        EXPECT_EQ(errno, -4) << f;
+    }
+    errno = 0;
+    EXPECT_EQ(format_bounded(out, sizeof out, "%#.2147483645x", 1), INT_MAX);
+    EXPECT_EQ(errno, 0);
+}
+
+// The check behind every translated format: the same arguments in the same
+// order, and nothing the default text does not take.
+TEST(FormatCheck, SameConversionsTable)
+{
+    const struct {
+        const char *text, *reference;
+        bool same;
+    } cases[] = {
+        {"EOF an %s\n", "EOF on %s\n", true},
+        {"%s et %s diffèrent : %lu, %u", "%s %s differ: char %lu, line %lu", true},
+        {"%x %c %-5d %*d", "%d %d %d %*o", true},   // all 32-bit integers
+        {"100%% sûr %s", "sure %s", true},          // "%%" takes nothing
+        {"%5%%s", "%s", true},
+        {"", "", true},
+        {"EOF on %s %s %s %s %s %s %n", "EOF on %s\n", false},
+        {"%n", "", false},
+        {"%s", "%d", false},
+        {"%d", "%s", false},
+        {"%d %s", "%s %d", false},                  // order
+        {"%s", "%s %s", false},                     // fewer
+        {"%s %s", "%s", false},                     // more
+        {"%*s", "%s", false},                       // a "*" takes an argument
+        {"%p", "%x", false},
+        {"%f", "", false},                          // prints, but is not in the default
+        {"Unbekannter Fehler", "Unknown error #%x", false},
+        {"%", "", true},                            // cut short: nothing taken
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(same_conversions(c.text, c.reference), c.same) << c.text << " | " << c.reference;
 }
 
 TEST(FormatBounded, CutsAndAlwaysTerminates)

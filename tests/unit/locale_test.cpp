@@ -5,7 +5,7 @@
 #include "runtime/ctype.h"
 #include "runtime/heap.h"
 #include "runtime/locale.h"
-#include "runtime/startup.h"
+#include "runtime/process.h"
 #include "test_env.h"
 
 namespace norv {

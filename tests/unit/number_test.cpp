@@ -62,4 +62,33 @@ TEST(Strtol, BadBaseLeavesEndAlone)
     EXPECT_EQ(norv::strtol("12", nullptr, 10), 12);
 }
 
+// The scanner under every number reader: the limit is exact, digits past it
+// are consumed, and it never reads beyond the characters it was given.
+TEST(ScanDigits, LimitAndBound)
+{
+    const struct {
+        const char *text;
+        unsigned base;
+        uint64_t limit;
+        size_t max_chars;
+        uint64_t value;
+        bool overflow;
+        int consumed;
+    } cases[] = {
+        {"4294967295", 10, 0xFFFFFFFFu, SIZE_MAX, 0xFFFFFFFFu, false, 10},
+        {"4294967296x", 10, 0xFFFFFFFFu, SIZE_MAX, 0xFFFFFFFFu, true, 10},
+        {"99999999999999999999999", 10, 100, SIZE_MAX, 100, true, 23},
+        {"fFz", 16, 1000, SIZE_MAX, 255, false, 2},
+        {"12345", 10, 1000000, 3, 123, false, 3},
+        {"5", 10, 4, SIZE_MAX, 4, true, 1},
+    };
+    for (const auto &c : cases) {
+        norv::ScannedNumber n = norv::scan_digits(c.text, c.base, c.limit, c.max_chars);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(n.value, c.value);
+        EXPECT_EQ(n.overflow, c.overflow);
+        EXPECT_EQ(n.end - c.text, c.consumed);
+    }
+}
+
 } // namespace

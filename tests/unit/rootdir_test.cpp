@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "runtime/rootdir.h"
-#include "runtime/startup.h"
+#include "runtime/process.h"
 #include "test_env.h"
 
 namespace norv {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/startup.h"
+#include "runtime/process.h"
 
 namespace norv {
 

@@ -1,4 +1,5 @@
 // gencat catalog-file source-file...
+// gencat -c default-source translation-source...
 //
 // Compiles message sources into a message catalog. An existing catalog
 // file is read first and the sources are merged into it, so a catalog can
@@ -6,6 +7,12 @@
 // as the catalog writes it to standard output. The new catalog is written
 // under a temporary name beside the old one and renamed over it only when
 // it is complete, so a failing run leaves the old catalog as it was.
+//
+// With -c it compiles nothing: it checks that every message of each
+// translation takes the same arguments as its default text (the check the
+// message lookup makes at run time, which would otherwise drop the
+// translation silently) and lists each one that does not, and each message
+// the default source lacks, as FILE:LINE on standard output.
 #include <string>
 
 #include "gencat_lib.h"
@@ -23,6 +30,9 @@ namespace norv {
 namespace {
 
 enum : int { EXIT_OK = 0, EXIT_FAULT = 1, EXIT_USAGE = 2 };
+
+const char USAGE[] = "Usage: gencat catalog-file source-file ...\n"
+                     "       gencat -c default-source translation-source ...\n";
 
 bool is_stdio(const char *name) { return !strcmp(name, "-"); }
 
@@ -76,6 +86,50 @@ int load_existing(const char *name, gencat::Sets &sets)
     return EXIT_OK;
 }
 
+const char *shown_name(const char *name) { return is_stdio(name) ? "(standard input)" : name; }
+
+// Reads and parses one source; false after a report.
+bool load_source(const char *name, gencat::Sets &sets, gencat::Lines *lines = nullptr)
+{
+    std::string source;
+    if (!read_all(name, source)) {
+        report_error("%s", name);
+        return false;
+    }
+    gencat::SourceError fault;
+    if (!gencat::parse_source(source, sets, fault, lines)) {
+        report_warning("%s:%d: %s", shown_name(name), fault.line, fault.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+// gencat -c: EXIT_OK when every translation fits the default texts,
+// EXIT_FAULT when one does not or a source cannot be read.
+int check(int count, char **names)
+{
+    gencat::Sets defaults;
+    if (!load_source(names[0], defaults))
+        return EXIT_FAULT;
+    int status = EXIT_OK;
+    for (int i = 1; i < count; ++i) {
+        gencat::Sets translation;
+        gencat::Lines lines;
+        if (!load_source(names[i], translation, &lines)) {
+            status = EXIT_FAULT;
+            continue;
+        }
+        for (const gencat::Mismatch &m : gencat::check_translation(defaults, translation, lines)) {
+            printf("%s:%d: message %d of set %d: %s\n", shown_name(names[i]), m.line, m.number,
+                   m.set,
+                   m.unknown ? "not among the default texts"
+                             : "takes other arguments than its default text");
+            status = EXIT_FAULT;
+        }
+    }
+    return status;
+}
+
 // Writes the catalog beside its final name, then renames it into place.
 int store(const char *name, const std::string &image)
 {
@@ -110,10 +164,12 @@ int main(int argc, char **argv, char **)
 {
     setlocale(LC_ALL, "");
     utility_name = "gencat";
-    if (argc < 3) {
-        fputs("Usage: gencat catalog-file source-file ...\n", stderr);
+    if (argc < 3 || (!strcmp(argv[1], "-c") && argc < 4)) {
+        fputs(USAGE, stderr);
         return EXIT_USAGE;
     }
+    if (!strcmp(argv[1], "-c"))
+        return check(argc - 2, argv + 2);
     const char *catalog = argv[1];
     gencat::Sets sets;
     if (!is_stdio(catalog)) {
@@ -121,20 +177,9 @@ int main(int argc, char **argv, char **)
         if (status != EXIT_OK)
             return status;
     }
-    for (int i = 2; i < argc; ++i) {
-        const char *name = argv[i];
-        std::string source;
-        if (!read_all(name, source)) {
-            report_error("%s", name);
+    for (int i = 2; i < argc; ++i)
+        if (!load_source(argv[i], sets))
             return EXIT_FAULT;
-        }
-        gencat::SourceError fault;
-        if (!gencat::parse_source(source, sets, fault)) {
-            report_warning("%s:%d: %s", is_stdio(name) ? "(standard input)" : name, fault.line,
-                           fault.message.c_str());
-            return EXIT_FAULT;
-        }
-    }
     std::string problem;
     std::string image = gencat::write_catalog(sets, problem);
     if (image.empty()) {

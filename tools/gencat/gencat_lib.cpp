@@ -1,8 +1,11 @@
 #include "gencat_lib.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/catalog.h"
+#include "runtime/format.h"
+#include "runtime/number.h"
 
 namespace gencat {
 
@@ -62,6 +65,13 @@ public:
         skip_blanks();
         return at_line_end();
     }
+    // Decimal digits, through the runtime's number scanner.
+    norv::ScannedNumber digits(uint64_t limit)
+    {
+        norv::ScannedNumber n = norv::scan_digits(s_.data() + p_, 10, limit, s_.size() - p_);
+        p_ = size_t(n.end - s_.data());
+        return n;
+    }
     // A word of letters (a directive name).
     std::string_view word()
     {
@@ -79,8 +89,8 @@ private:
 
 class Parser {
 public:
-    Parser(std::string_view source, Sets &sets, SourceError &error)
-        : r_(source), sets_(sets), error_(error) {}
+    Parser(std::string_view source, Sets &sets, SourceError &error, Lines *lines)
+        : r_(source), sets_(sets), error_(error), lines_(lines) {}
 
     bool run()
     {
@@ -103,6 +113,7 @@ private:
     Reader r_;
     Sets &sets_;
     SourceError &error_;
+    Lines *lines_;
     int32_t set_ = 1;
     char quote_ = 0;
     int start_ = 1;
@@ -119,13 +130,10 @@ private:
     {
         if (!is_digit(r_.peek()))
             return fail(std::string("missing ") + what);
-        int64_t v = 0;
-        while (is_digit(r_.peek())) {
-            v = v * 10 + (r_.take() - '0');
-            if (v > INT32_MAX)
-                return fail(std::string(what) + " too large");
-        }
-        out = (int32_t)v;
+        norv::ScannedNumber n = r_.digits(INT32_MAX);
+        if (n.overflow)
+            return fail(std::string(what) + " too large");
+        out = (int32_t)n.value;
         return true;
     }
 
@@ -191,6 +199,8 @@ private:
         if (!message_text(text))
             return false;
         sets_[set_][n] = std::move(text);
+        if (lines_)
+            (*lines_)[{set_, n}] = start_;
         return true;
     }
 
@@ -280,9 +290,35 @@ uint32_t get32(std::string_view s, size_t at)
 
 } // namespace
 
-bool parse_source(std::string_view source, Sets &sets, SourceError &error)
+bool parse_source(std::string_view source, Sets &sets, SourceError &error, Lines *lines)
 {
-    return Parser(source, sets, error).run();
+    return Parser(source, sets, error, lines).run();
+}
+
+std::vector<Mismatch> check_translation(const Sets &defaults, const Sets &translation,
+                                        const Lines &lines)
+{
+    std::vector<Mismatch> found;
+    for (const auto &[set, messages] : translation) {
+        auto dset = defaults.find(set);
+        for (const auto &[number, text] : messages) {
+            auto at = lines.find({set, number});
+            int line = at == lines.end() ? 0 : at->second;
+            const std::string *deflt = nullptr;
+            if (dset != defaults.end()) {
+                auto d = dset->second.find(number);
+                if (d != dset->second.end())
+                    deflt = &d->second;
+            }
+            if (!deflt)
+                found.push_back({line, set, number, true});
+            else if (!norv::same_conversions(text.c_str(), deflt->c_str()))
+                found.push_back({line, set, number, false});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Mismatch &a, const Mismatch &b) { return a.line < b.line; });
+    return found;
 }
 
 std::string write_catalog(const Sets &sets, std::string &error)

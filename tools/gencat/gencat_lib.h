@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace gencat {
 
@@ -31,7 +33,25 @@ struct SourceError {
 // (octal, not zero); a backslash at the end of a line joins the next line.
 // Blank lines are skipped; line ends may be LF or CR LF. On a fault the
 // parse stops with the line and a description in `error`.
-bool parse_source(std::string_view source, Sets &sets, SourceError &error);
+// When `lines` is given, it receives the line on which each message was
+// last defined.
+using Lines = std::map<std::pair<int32_t, int32_t>, int>;  // (set, number) -> line
+bool parse_source(std::string_view source, Sets &sets, SourceError &error,
+                  Lines *lines = nullptr);
+
+// A message of a translation that does not fit the default texts.
+struct Mismatch {
+    int line;
+    int32_t set;
+    int32_t number;
+    bool unknown;  // the default texts have no such message
+};
+
+// Compares every message of `translation` with the default text of the same
+// message: it must take the same arguments (norv::same_conversions, the
+// check the lookup makes at run time). The mismatches in line order.
+std::vector<Mismatch> check_translation(const Sets &defaults, const Sets &translation,
+                                        const Lines &lines);
 
 // The catalog file for `sets`; sets without messages are left out. Empty,
 // with `error` set, when there are more sets than a catalog can hold or the
