@@ -40,7 +40,7 @@ enum : int {
     REG_EMPTY = 14,    // an empty group
     REG_BADBR = 15,    // bad interval
     REG_INVARG = 16,   // a NULL pattern or subject, or records without an array
-    REG_ESTACK = 18,   // regexec ran out of backtracking space
+    REG_ESTACK = 18,   // regexec ran out of backtracking space or steps
 };
 
 // Groups may nest this deep; one more level gives REG_ESPACE, so that no

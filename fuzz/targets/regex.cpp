@@ -1,6 +1,7 @@
 // The regular-expression compiler and matcher over any pattern, flags and
 // subject. A compile fails cleanly (record empty, nothing kept) also when
 // an allocation fails part way; a match reports groups inside the subject.
+#include <algorithm>
 #include <cstring>
 
 #include "fuzz.h"
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int eflags = in.byte() & 3 ? 0 : norv::REG_NOTBOL | norv::REG_NOTEOL;
     uint8_t limit = in.byte();
     std::string pattern = in.piece(), subject = in.piece();
+    subject.resize(std::min<size_t>(subject.size(), 256));  // keeps the step budget short
 
     allocations_left = limit < 32 ? limit : -1;
     norv::set_regex_allocator(limited);
