@@ -37,13 +37,15 @@ DIR *opendir(const char *path)
         errno = W_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    size_t length = strlen(path);
+    size_t length = path ? strlen(path) : 0;
     if (!dir_path_fits(path, length)) {
         free(dir);
         errno = E_NAMETOOLONG;
         return nullptr;
     }
-    memcpy(dir->path, path, length + 1);
+    if (length)
+        memcpy(dir->path, path, length);
+    dir->path[length] = 0;
     DWORD attributes = GetFileAttributesA(dir->path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         free(dir);
@@ -62,6 +64,10 @@ DIR *opendir(const char *path)
 
 struct dirent *readdir(DIR *dir)
 {
+    if (!dir) {
+        errno = W_INVALID_HANDLE;
+        return nullptr;
+    }
     bool first = dir->position == 0;
     bool found;
     if (first) {

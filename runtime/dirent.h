@@ -25,7 +25,8 @@ DIR *opendir(const char *path);
 
 // The next entry, valid until the next call on the stream; NULL at the end
 // of the listing with errno unchanged, or NULL with errno set when the
-// listing failed (a caller that walks a tree must tell the two apart).
+// listing failed (a caller that walks a tree must tell the two apart);
+// errno 6 for NULL.
 struct dirent *readdir(DIR *dir);
 
 // Ends the search and frees the stream: 0, or -1 with errno 6 for NULL.

@@ -33,7 +33,7 @@ int delete_entry(const char *path, Delete remove)
         return 0;
     DWORD error = GetLastError();
     if (cleared)
-        SetFileAttributesA(path, settable_attributes(old));
+        set_attributes(path, settable_attributes(old));
     return fail_with(error);
 }
 
@@ -51,6 +51,14 @@ bool to_file_time(time_t t, FILETIME *ft, FILETIME **place)
 }
 
 } // namespace
+
+bool set_attributes(const char *path, uint32_t attributes)
+{
+    if ((attributes & A_READONLY) && (attributes & (A_HIDDEN | A_SYSTEM)) &&
+        !SetFileAttributesA(path, attributes & ~A_READONLY))
+        return false;
+    return SetFileAttributesA(path, attributes) != 0;
+}
 
 int mkdir(const char *path, uint32_t mode)
 {
@@ -81,7 +89,7 @@ int chmod(const char *path, uint32_t mode)
     if (current == INVALID_FILE_ATTRIBUTES)
         return errno_from_win32();
     ChmodPlan plan = plan_chmod(wanted, current);
-    if (!SetFileAttributesA(path, plan.first))
+    if (!set_attributes(path, plan.first))
         return errno_from_win32();
     if (!plan.compress_request)
         return 0;
@@ -100,7 +108,7 @@ int chmod(const char *path, uint32_t mode)
             error = GetLastError();
         CloseHandle(h);
     }
-    if (plan.set_last && !SetFileAttributesA(path, plan.last) && !error)
+    if (plan.set_last && !set_attributes(path, plan.last) && !error)
         error = GetLastError();
     return error ? fail_with(error) : 0;
 }
@@ -139,7 +147,7 @@ int utime(const char *path, const struct utimbuf *times)
     if (fd < 0) {
         int error = errno;
         if (cleared)
-            SetFileAttributesA(path, settable_attributes(attributes));
+            set_attributes(path, settable_attributes(attributes));
         errno = error;
         return -1;
     }
@@ -147,7 +155,7 @@ int utime(const char *path, const struct utimbuf *times)
                       ? 0 : GetLastError();
     close(fd);
     if (cleared)
-        SetFileAttributesA(path, settable_attributes(attributes));
+        set_attributes(path, settable_attributes(attributes));
     return error ? fail_with(error) : 0;
 }
 

@@ -12,6 +12,13 @@
 
 namespace norv {
 
+// Gives an entry exactly `attributes` (DOS attribute bits). Read-only goes
+// on in a second call, after hidden and system: a file system that keeps
+// those apart from the permission bits may refuse to change them on a file
+// that is already read-only, and still report success (Wine run by an
+// ordinary user does).
+bool set_attributes(const char *path, uint32_t attributes);
+
 // Makes a directory with `mode` less the creation mask; read-only when no
 // write bit is left, compressed when its parent made it so. When its
 // attributes cannot be set the directory stays and the call fails.

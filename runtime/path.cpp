@@ -81,11 +81,13 @@ int current_drive()
 int getcwd_drive(int drive, char *out)
 {
     if (drive == 0) {
-        int errno_before = errno;
-        drive = current_drive() + 1;
+        char *dir = current_directory();
+        if (!dir)
+            return -1;
+        drive = drive_of_directory(dir) + 1;
+        free(dir);
         if (drive == 0) {
-            if (errno == errno_before)
-                errno = W_INVALID_DRIVE;  // a UNC directory has no drive
+            errno = W_INVALID_DRIVE;  // a UNC directory has no drive letter
             return -1;
         }
     }

@@ -10,10 +10,11 @@
 // are matched by the classic loop that only ever returns to the last "*":
 // no recursion, time bounded by pattern length times name length. The rest
 // go to a backtracking matcher that tries candidates in the documented
-// order, caches the outcome of (node, position, end) states once a match
-// gets expensive (when no back-reference makes the outcome depend on
-// groups), and gives up as a mismatch past a fixed step budget or stack
-// depth, so no pattern can hang the caller or overflow its stack.
+// order, stops a list's candidate texts at the longest one its patterns
+// can take, caches the outcome of states once a match gets expensive (the
+// groups that back-references read are part of a state), and gives up as a
+// mismatch past a fixed step budget or stack depth, so no pattern can hang
+// the caller or overflow its stack.
 #include "pattern.h"
 #include "ctype.h"
 #include "heap.h"
@@ -43,7 +44,10 @@ struct Node {
     uint8_t group;  // N_OPEN, N_CLOSE, N_LIST: group number 1-9, or 0
     int32_t next;   // the following node of the sequence
     int32_t arg;    // N_SET: set index; N_LIST: first alternative
+    int32_t most;   // N_LIST: the longest text one occurrence can take, or UNBOUNDED
 };
+
+constexpr int32_t UNBOUNDED = -1;
 
 // One "&" conjunct of a list alternative; the first conjunct of each
 // alternative also links the next alternative.
@@ -59,11 +63,11 @@ struct CharSet {
     void add(unsigned c) { bits[c >> 5] |= 1u << (c & 31); }
 };
 
-constexpr int MAX_NESTING = 1000;  // lists and groups inside one another
-constexpr int MAX_DEPTH = 4000;    // recursion of the backtracking matcher
+constexpr int MAX_NESTING = 1100;  // lists inside one another
+constexpr int MAX_DEPTH = 2500;    // recursion of the backtracking matcher
 constexpr long STEP_BUDGET = 1L << 21;
 constexpr long MEMO_AFTER = 4096;  // steps before the state cache is set up
-constexpr unsigned MEMO_SLOTS = 1u << 14;
+constexpr unsigned MEMO_BITS = 14;
 
 } // namespace
 
@@ -73,6 +77,7 @@ struct Pattern {
     bool never;       // nested too deeply: matches nothing
     bool simple;      // no lists, no back-reference to an existing group
     bool backrefs;    // groups must be recorded
+    unsigned refs;    // bit n: group n is referred to
     Node *nodes;
     Branch *branches;
     CharSet *sets;
@@ -92,12 +97,12 @@ struct Compiler {
     int numbered = 0;  // opening parentheses numbered so far (at most 9)
     int nesting = 0;
     bool lists = false;
-    int highest_backref = 0;
+    unsigned referred = 0;  // bit n: "\n" appears
 
     int add(uint8_t type, uint8_t ch = 0)
     {
         Node &n = pt->nodes[pt->node_count];
-        n = Node{type, 0, ch, 0, -1, 0};
+        n = Node{type, 0, ch, 0, -1, 0, UNBOUNDED};
         return pt->node_count++;
     }
 
@@ -323,8 +328,7 @@ int Compiler::sequence(bool in_list)
                 p += 2;
                 if (e >= '1' && e <= '9') {
                     link(add(N_BACKREF, (uint8_t)(e - '0')));
-                    if (e - '0' > highest_backref)
-                        highest_backref = e - '0';
+                    referred |= 1u << (e - '0');
                 } else {
                     link(add(N_CHAR, literal(e)));
                 }
@@ -339,6 +343,62 @@ int Compiler::sequence(bool in_list)
     link(add(N_END));
     --nesting;
     return first;
+}
+
+// The longest text a sequence can match, or UNBOUNDED; fills in `most`
+// of the lists on the way, so that candidate texts stop at that length.
+int32_t longest(Pattern *pt, int node);
+
+int32_t longest_list(Pattern *pt, Node &l)
+{
+    int32_t most = 0;
+    for (int alt = l.arg; alt >= 0; alt = pt->branches[alt].next_alt) {
+        int32_t all = UNBOUNDED;  // the conjuncts take the same text
+        for (int c = alt; c >= 0; c = pt->branches[c].next_conj) {
+            int32_t n = longest(pt, pt->branches[c].seq);
+            if (n != UNBOUNDED && (all == UNBOUNDED || n < all))
+                all = n;
+        }
+        if (all == UNBOUNDED)
+            return UNBOUNDED;
+        if (all > most)
+            most = all;
+    }
+    return most;
+}
+
+int32_t longest(Pattern *pt, int node)
+{
+    int32_t total = 0;
+    for (; node >= 0; node = pt->nodes[node].next) {
+        Node &n = pt->nodes[node];
+        int32_t step = 0;
+        switch (n.type) {
+        case N_CHAR:
+        case N_ANY:
+        case N_SET:
+            step = 1;
+            break;
+        case N_STAR:
+        case N_BACKREF:
+            step = UNBOUNDED;
+            break;
+        case N_LIST:
+            n.most = longest_list(pt, n);
+            if (n.op == '!' || ((n.op == '*' || n.op == '+') && n.most != 0))
+                step = UNBOUNDED;
+            else
+                step = n.most;
+            break;
+        default:
+            break;
+        }
+        if (step == UNBOUNDED)
+            total = UNBOUNDED;
+        else if (total != UNBOUNDED)
+            total += step;
+    }
+    return total;
 }
 
 // ---- matching --------------------------------------------------------------
@@ -359,7 +419,8 @@ struct Matcher {
     Groups g{};
     long steps = 0;
     int depth = 0;
-    uint64_t *memo = nullptr;
+    struct State;
+    State *memo = nullptr;
     bool memo_tried = false;
 
     unsigned fold(unsigned char c) const
@@ -395,40 +456,88 @@ struct Matcher {
 
     int simple();
 
-    // State cache: (node, kind, position, end) -> result.
-    uint64_t key(int node, int kind, int pos, int limit) const
+    // State cache. A state is a node (or branch) and what it is asked
+    // (kind), the position, the end, the start of a repetition, and the
+    // groups that back-references read. Without back-references every
+    // outcome is kept; with them only mismatches, since a match leaves
+    // group records behind that a cached answer could not give back.
+    struct State {
+        uint64_t key;
+        int16_t groups[19];
+        uint8_t used, result;
+        bool operator==(const State &o) const
+        {
+            return key == o.key && !memcmp(groups, o.groups, sizeof groups);
+        }
+    };
+    State state(int node, int kind, int pos, int limit, int start = 0) const
     {
-        return (((uint64_t)node * 4 + (unsigned)kind) * (unsigned)(len + 1) + (unsigned)pos) *
-                   (unsigned)(len + 1) + (unsigned)limit;
+        State st{};
+        st.key = (((uint64_t)node * 4 + (unsigned)kind) * (unsigned)(len + 1) + (unsigned)pos) *
+                     (unsigned)(len + 1) + (unsigned)limit;
+        if (pt->backrefs) {
+            for (int k = 1; k <= 9; ++k)
+                if (pt->refs >> k & 1) {
+                    st.groups[2 * k - 2] = (int16_t)g.start[k];
+                    st.groups[2 * k - 1] = (int16_t)(g.done[k] ? g.end[k] : -1);
+                }
+            st.groups[18] = (int16_t)start;
+        }
+        st.used = 1;
+        return st;
     }
-    bool cached(uint64_t k, int &r)
+    State &slot(const State &st) const
+    {
+        uint64_t h = st.key;
+        for (int16_t v : st.groups)
+            h = (h ^ (uint16_t)v) * 0x100000001B3ull;
+        return memo[(h * 0x9E3779B97F4A7C15ull) >> (64 - MEMO_BITS)];
+    }
+    bool cached(const State &st, int &r) const
     {
         if (!memo)
             return false;
-        uint64_t e = memo[(k * 0x9E3779B97F4A7C15ull) >> 50];
-        if (e && (e - 1) >> 1 == k) {
-            r = (int)((e - 1) & 1);
-            return true;
-        }
-        return false;
+        const State &e = slot(st);
+        if (!e.used || !(e == st))
+            return false;
+        r = e.result;
+        return true;
     }
-    int remember(uint64_t k, int r)
+    int remember(const State &st, int r)
     {
-        if (memo && r != R_ABORT)
-            memo[(k * 0x9E3779B97F4A7C15ull) >> 50] = (k << 1 | (uint64_t)r) + 1;
+        if (memo && r != R_ABORT && !(pt->backrefs && r == R_MATCH)) {
+            State &e = slot(st);
+            e = st;
+            e.result = (uint8_t)r;
+        }
         return r;
     }
 
-    bool spend()
+    // Counts `n` steps of work against the budget.
+    bool spend(long n = 1)
     {
-        if (++steps > STEP_BUDGET)
+        if ((steps += n) > STEP_BUDGET)
             return false;
-        if (steps == MEMO_AFTER && !pt->backrefs && !memo_tried && len < 65536 &&
-            pt->node_count < 65536) {
+        if (steps >= MEMO_AFTER && !memo_tried && len < 32768 && pt->node_count < 65536) {
             memo_tried = true;
-            memo = static_cast<uint64_t *>(malloc(MEMO_SLOTS * sizeof(uint64_t)));
+            memo = static_cast<State *>(malloc(sizeof(State) << MEMO_BITS));
         }
         return true;
+    }
+
+    // Counts one level of recursion while it lives; `deep` says the
+    // matcher's stack allowance is spent.
+    struct Level {
+        Matcher &m;
+        bool deep;
+        explicit Level(Matcher &matcher) : m(matcher), deep(++m.depth > MAX_DEPTH) {}
+        ~Level() { --m.depth; }
+    };
+
+    // The last end worth trying for one occurrence of a list from pos.
+    static int last_end(const Node &l, int pos, int limit)
+    {
+        return l.most == UNBOUNDED || l.most >= limit - pos ? limit : pos + l.most;
     }
 
     int match(int node, int pos, int limit);
@@ -475,9 +584,9 @@ int Matcher::simple()
 
 int Matcher::match(int node, int pos, int limit)
 {
-    if (depth >= MAX_DEPTH || !spend())
+    Level level(*this);
+    if (level.deep || !spend())
         return R_ABORT;
-    ++depth;
     int r = R_NOMATCH;
     for (;;) {
         const Node &nd = pt->nodes[node];
@@ -516,6 +625,10 @@ int Matcher::match(int node, int pos, int limit)
             int s = g.start[nd.ch], n = g.end[nd.ch] - s;
             if (n > limit - pos)
                 break;
+            if (!spend(n)) {
+                r = R_ABORT;
+                break;
+            }
             int i = 0;
             while (i < n && fold(name[s + i]) == fold(name[pos + i]))
                 ++i;
@@ -530,7 +643,6 @@ int Matcher::match(int node, int pos, int limit)
         ++pos;
         node = nd.next;
     }
-    --depth;
     return r;
 }
 
@@ -541,11 +653,13 @@ int Matcher::star(int node, int pos, int limit)
     int stop = pos;
     while (stop < limit && !slash_at(stop))
         ++stop;
+    if (!spend(stop - pos))
+        return R_ABORT;
     const Node &next = pt->nodes[pt->nodes[node].next];
     if (next.type == N_END)
         return stop == limit ? R_MATCH : R_NOMATCH;
     int r;
-    uint64_t k = key(node, 0, pos, limit);
+    State k = state(node, 0, pos, limit);
     if (cached(k, r))
         return r;
     for (int q = pos; q <= stop; ++q) {
@@ -562,7 +676,7 @@ int Matcher::star(int node, int pos, int limit)
 int Matcher::alternatives(int branch, int pos, int limit)
 {
     int r;
-    uint64_t k = key(branch, 1, pos, limit);
+    State k = state(branch, 1, pos, limit);
     if (cached(k, r))
         return r;
     Groups saved = g;
@@ -598,13 +712,16 @@ int Matcher::rest(const Node &l, int start, int e, int limit)
 int Matcher::repeat(int node, int start, int pos, int limit)
 {
     const Node &l = pt->nodes[node];
+    Level level(*this);  // one level per occurrence
+    if (level.deep)
+        return R_ABORT;
     int r;
-    uint64_t k = key(node, 2, pos, limit);
+    State k = state(node, 2, pos, limit, start);
     if (cached(k, r))
         return r;
     if ((r = rest(l, start, pos, limit)) != R_NOMATCH)
         return remember(k, r);
-    for (int e = pos + 1; e <= limit; ++e) {
+    for (int e = pos + 1; e <= last_end(l, pos, limit); ++e) {
         if (!spend())
             return R_ABORT;
         Groups saved = g;
@@ -627,12 +744,13 @@ int Matcher::list(int node, int pos, int limit)
     if (l.op == '*')
         return repeat(node, pos, pos, limit);
     int r;
-    uint64_t k = key(node, 3, pos, limit);
+    State k = state(node, 3, pos, limit);
     if (cached(k, r))
         return r;
     if (l.op == '?' && (r = rest(l, pos, pos, limit)) != R_NOMATCH)
         return remember(k, r);
-    for (int e = pos; e <= limit; ++e) {
+    int last = l.op == '!' ? limit : last_end(l, pos, limit);
+    for (int e = pos; e <= last; ++e) {
         if (!spend())
             return R_ABORT;
         Groups saved = g;
@@ -676,7 +794,9 @@ int pattern_compile(const char *pattern, size_t length, int flags, Pattern **out
     Compiler c{pattern, pattern + length, flags, pt, open_groups};
     pt->start = c.sequence(false);
     free(open_groups);
-    pt->backrefs = c.highest_backref > 0 && c.highest_backref <= c.numbered;
+    longest(pt, pt->start);
+    pt->refs = c.referred & ((2u << c.numbered) - 2);
+    pt->backrefs = pt->refs != 0;
     pt->simple = !c.lists && !pt->backrefs;
     *out = pt;
     return PM_MATCH;

@@ -9,8 +9,9 @@
 // Adjacent plain characters that carry no repetition merge into strings.
 //
 // Any error abandons the compilation at once; the caller releases every
-// block. Groups may nest REGEX_MAX_DEPTH deep; the recursion uses three
-// small frames per level.
+// block. Groups may nest REGEX_MAX_DEPTH deep (a deeper group gives
+// REG_ESPACE); each level costs the recursion about 600 bytes of stack, so
+// the deepest pattern needs about 150 KB.
 #include "regex_node.h"
 #include "ctype.h"
 #include "heap.h"

@@ -126,8 +126,7 @@ int lookup(char *name, FileInfo &info)
         errno = W_FILE_NOT_FOUND;  // wild cards never name a file
         return -1;
     }
-    WIN32_FIND_DATAA entry;
-    entry = WIN32_FIND_DATAA{};
+    WIN32_FIND_DATAA entry = {};
     bool by_attributes = false;
     HANDLE search = FindFirstFileA(name, &entry);
     if (search == INVALID_HANDLE_VALUE) {

@@ -32,14 +32,10 @@ int next_byte(FILE *fp)
         int got = reader(fp->fd, &b, 1);
         return got < 1 ? input_ends(fp, got) : b;
     }
-    if (fp->sync < fp->ptr && !(fp->flags & IO_STRING))
+    if (fp->sync < fp->ptr)
         fflush(fp);  // output is pending
     fp->cnt = int(fp->sync - fp->ptr);
     if (fp->cnt <= 0) {
-        if (fp->flags & IO_STRING) {
-            fp->flags |= IO_EOF;
-            return -1;
-        }
         if (fp->sync >= fp->end)
             fp->ptr = fp->sync = fp->rend = fp->base;
         int got = reader(fp->fd, fp->sync, unsigned(fp->end - fp->sync));

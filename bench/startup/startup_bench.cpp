@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,9 @@ int main(int argc, char **argv)
         ref.push_back(run_once(argv[3], sink));
     }
     double m1 = median(ours), m2 = median(ref);
-    std::printf("%-28s %8.2f ms (median of %d)\n", "startup probe (our runtime)", m1, runs);
+    const char *name = std::strrchr(argv[2], '\\');
+    name = name ? name + 1 : argv[2];
+    std::printf("%-28s %8.2f ms (median of %d)\n", name, m1, runs);
     std::printf("%-28s %8.2f ms (median of %d)\n", "static C hello world", m2, runs);
     std::printf("%-28s %8.2fx (goal: at most 1.20x)\n", "ratio", m1 / m2);
     return 0;

@@ -215,17 +215,26 @@ TEST(StartupExit, UnhandledExceptionEndsWithItsCode)
     EXPECT_EQ(r.status, 0xC0000005u);
 }
 
-TEST(StartupDescriptors, MissingStdinLeavesDescriptorZeroClosed)
+TEST(StartupDescriptors, MissingStdinLeavesDescriptorZeroFreeOrAPlaceholder)
 {
-    // Wine hands a child started without a standard input a NULL handle:
-    // descriptor 0 is then simply not open. (The placeholder that an
-    // INVALID_HANDLE_VALUE gives is covered by the unit tests.)
+    // A child started with INVALID_HANDLE_VALUE as its standard input gets,
+    // under Wine, that value (64-bit) or NULL (32-bit) from GetStdHandle.
+    // NULL leaves descriptor 0 free; INVALID_HANDLE_VALUE makes it a
+    // placeholder, whose read fails with errno unchanged and which closes
+    // once.
     harness::Run how;
     how.command_line = "p";
     how.env = Lines{"PROBE_ACTION=stdin"};
     how.no_stdin = true;
     auto r = harness::run(harness::program("startup_probe"), how);
-    EXPECT_EQ(values(r.out, "read="), Lines{"-1 errno=6 close=-1 again=-1"});
+    Lines handle = values(r.out, "stdin=");
+    ASSERT_EQ(handle.size(), 1u) << r.out;
+    if (handle[0] == "null")
+        EXPECT_EQ(values(r.out, "read="), Lines{"-1 errno=6 close=-1 again=-1"});
+    else if (handle[0] == "invalid")
+        EXPECT_EQ(values(r.out, "read="), Lines{"-1 errno=12345 close=0 again=-1"});
+    else
+        ADD_FAILURE() << "the child got a standard input handle: " << r.out;
 }
 
 TEST(StartupFailure, NoEnvironmentBlockIsTheStartupFailure)

@@ -3,14 +3,20 @@
 //   exit:N       exit(N)
 //   atexit       registers 33 exit functions and reports the results
 //   crash        a write through a null pointer
-//   stdin        reports read and close on descriptor 0
-//   open:NAME:F  opens NAME with flags F (decimal), reports the result
+//   stdin        reports the standard input handle the system gave
+//                (null, invalid or a handle) and read and close on
+//                descriptor 0
+//   constructed  reports a value set by a static constructor
+//   open:NAME:F  opens NAME with flags F (decimal), reports the result (and
+//                a failure on stderr through the uniform reporter)
 // Output goes straight to descriptor 1 with LF line ends.
+#include "runtime/diag.h"
 #include "runtime/errno.h"
 #include "runtime/fd.h"
 #include "runtime/number.h"
 #include "runtime/startup.h"
 #include "runtime/string.h"
+#include "runtime/win32.h"
 
 namespace norv {
 
@@ -71,6 +77,11 @@ void report_order(int n)
     put("\n");
     flush_out();
 }
+// Initialised by a static constructor (a volatile read is never constant),
+// which the entry runs before the start-up: 42 then, 0 otherwise.
+volatile int seed = 7;
+int constructed = seed * 6;
+
 void fn_first() { report_order(1); }
 void fn_second() { report_order(2); }
 void fn_other() {}
@@ -110,11 +121,19 @@ int main(int argc, char **argv, char **envp)
         flush_out();
         return 3;
     }
+    if (!strcmp(action, "constructed")) {
+        put("constructed=");
+        put_int(constructed);
+        put("\n");
+        flush_out();
+    }
     if (!strcmp(action, "crash")) {
         volatile int *p = nullptr;
         *p = 1;
     }
     if (!strcmp(action, "stdin")) {
+        HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+        put(!h ? "stdin=null\n" : h == INVALID_HANDLE_VALUE ? "stdin=invalid\n" : "stdin=handle\n");
         char c;
         errno = 12345;
         int r = read(0, &c, 1);
@@ -142,6 +161,8 @@ int main(int argc, char **argv, char **envp)
         put_int(fd);
         put(" errno=");
         put_int(errno);
+        if (fd < 0)
+            report_error("%s", path);
         if (fd >= 0) {
             put(" isatty=");
             put_int(isatty(fd));

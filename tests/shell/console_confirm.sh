@@ -3,8 +3,11 @@
 # standard output goes to a file) and each answer is typed once its prompt
 # has appeared, which also shows that the prompt is written before the
 # program waits. The 300-character line is read as 254 characters, and
-# the rest answers the next prompt without anything being typed. A line of
-# Ctrl-Z, the console's end of input, gives -1.
+# the rest answers the next prompt without anything being typed. Wine's
+# console does not pass a typed Ctrl-Z on (nor has it another end-of-input
+# key), so the Ctrl-Z cases here only show the answers a user gets; the
+# dropping of Ctrl-Z and the end of input are shown from a pipe
+# (confirm_e2e.cpp).
 #   console_confirm.sh WINE_RUN WINE_DIR PROBE FAMILY
 set -u
 wine_run=$1 wine_dir=$2 probe=$3 family=$4

@@ -7,6 +7,7 @@
 set -u
 wine_run=$1 wine_dir=$2 probe=$3 family=$4
 work=$(mktemp -d)
+chmod 777 "$work"  # the probe may run as wine-run's unprivileged user
 trap 'rm -rf "$work"' EXIT
 report="Z:${work//\//\\}\\report.txt"
 shown=$(NORV_FAMILY=$family timeout 60 \

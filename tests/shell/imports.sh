@@ -1,20 +1,22 @@
 #!/bin/bash
-# Every program imports only system DLLs that cost nothing at start-up:
-# KERNEL32, ADVAPI32 and msvcrt. USER32 and MPR are loaded on first use.
-#   imports.sh OBJDUMP BIN_DIR
+# Every program on the runtime starts in the runtime's own entry and imports
+# only KERNEL32 and ADVAPI32 at link time: no C runtime DLL, and nothing that
+# costs time at start-up (USER32 and MPR are loaded on first use).
+#   imports.sh OBJDUMP PROGRAM...
 set -u
-objdump=$1 bin=$2
-fail=0 n=0
-for exe in "$bin"/*.exe; do
-  case $(basename "$exe") in *_tests.exe|startup_bench.exe|hello_c.exe) continue ;; esac
-  n=$((n + 1))
-  dlls=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+objdump=$1; shift
+[ $# -gt 0 ] || { echo "FAIL no programs given"; exit 1; }
+fail=0
+for exe in "$@"; do
+  name=$(basename "$exe")
+  dump=$("$objdump" -p "$exe") || { echo "FAIL $name: objdump failed"; fail=1; continue; }
+  dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr 'a-z' 'A-Z' | sort -u | tr '\n' ' ')
   for d in $dlls; do
-    case $d in kernel32.dll|advapi32.dll|msvcrt.dll) ;;
-      *) echo "FAIL $(basename "$exe") imports $d"; fail=1 ;;
+    case $d in KERNEL32.DLL|ADVAPI32.DLL) ;;
+      *) echo "FAIL $name imports $d"; fail=1 ;;
     esac
   done
-  echo "$(basename "$exe"): $dlls"
+  case " $dlls" in *" KERNEL32.DLL "*) ;; *) echo "FAIL $name does not import KERNEL32.DLL"; fail=1 ;; esac
+  echo "$name: $dlls"
 done
-[ $n -gt 0 ] || { echo "FAIL no programs found in $bin"; exit 1; }
 exit $fail

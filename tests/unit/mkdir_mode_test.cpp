@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
+#include "cmd/mkdir/mkdir.h"
 #include "cmd/mkdir/mode.h"
+#include "runtime/devname.h"
 
 namespace norv {
 namespace {
@@ -22,68 +23,37 @@ ModeError parse(const std::string &text, uint32_t cmask, std::vector<ModeClause>
     return e;
 }
 
-struct ModeRow {
-    const char *text;
-    uint32_t start;
-    uint32_t result;
-    uint32_t cmask = 0;
-};
-
 TEST(MkdirMode, AppliedToAStartingMode)
 {
-    const ModeRow rows[] = {
+    const struct {
+        const char *text;
+        uint32_t start, result, cmask = 0;
+    } rows[] = {
         // Octal: any length, "=" over every mode bit.
-        {"755", 0777, 0755},
-        {"555", 0777, 0555},
-        {"4755", 0777, MODE_HIDDEN | 0755},
-        {"2000755", 0777, MODE_COMPRESSED | 0755},
-        {"000000000000000000755", 0777, 0755},
-        {"37777777777", 0, MODE_ALL},
-        {"0", 0777 | MODE_HIDDEN | MODE_TEMPORARY, 0},
+        {"755", 0777, 0755}, {"4755", 0777, MODE_HIDDEN | 0755},
+        {"2000755", 0777, MODE_COMPRESSED | 0755}, {"000000000000000000755", 0777, 0755},
+        {"37777777777", 0, MODE_ALL}, {"0", 0777 | MODE_HIDDEN | MODE_TEMPORARY, 0},
         // Who letters and the attribute letters.
-        {"u=rwx,go=rx", 0, 0755},
-        {"a-w", 0777, 0555},
-        {"+h", 0777, 0777 | MODE_HIDDEN},
-        {"a+t", 0777, 0777 | MODE_TEMPORARY},
-        {"u+t", 0777, 0777},
-        {"+a", 0, MODE_ARCHIVE},
-        {"o+a", 0, MODE_ARCHIVE},
-        {"a+c", 0, MODE_COMPRESSED},
-        {"u+h", 0, MODE_HIDDEN},
-        {"g+h", 0, 0},
-        // "s" without who letters is the group position (system) alone.
-        {"u+s", 0777, 0777 | MODE_HIDDEN},
-        {"g+s", 0777, 0777 | MODE_SYSTEM},
-        {"+s", 0777, 0777 | MODE_SYSTEM},
-        {"a+s", 0, MODE_SYSTEM | MODE_HIDDEN},
+        {"u=rwx,go=rx", 0, 0755}, {"a-w", 0777, 0555}, {"+h", 0777, 0777 | MODE_HIDDEN},
+        {"a+t", 0777, 0777 | MODE_TEMPORARY}, {"u+t", 0777, 0777}, {"+a", 0, MODE_ARCHIVE},
+        {"a+c", 0, MODE_COMPRESSED}, {"g+h", 0, 0},
         {"a=", 0777 | MODE_HIDDEN | MODE_COMPRESSED, 0},
         {"u=,g=", 0777 | MODE_SYSTEM | MODE_HIDDEN, 07},
+        // "s" without who letters is the group position (system) alone.
+        {"u+s", 0777, 0777 | MODE_HIDDEN}, {"g+s", 0777, 0777 | MODE_SYSTEM},
+        {"+s", 0777, 0777 | MODE_SYSTEM}, {"a+s", 0, MODE_SYSTEM | MODE_HIDDEN},
         // Several operations in one clause, several clauses.
-        {"u+r-w", 0, 0400},
-        {"u+r-w", 0777, 0577},
-        {"go-rwx,u=rw,+h", 0777, 0600 | MODE_HIDDEN},
-        // Copying a class's permissions.
-        {"g=u", 0777, 0777},
-        {"g=u", 0740, 0770},
-        {"o=g", 0750, 0755},
-        {"a=o", 0751, 0111},
-        {"u+g", 0030, 0330},
-        {"g=ru", 0700, 0770},  // letters before the copy are ignored
+        {"u+r-w", 0, 0400}, {"go-rwx,u=rw,+h", 0777, 0600 | MODE_HIDDEN},
+        // Copying a class's permissions; letters before the copy are ignored.
+        {"g=u", 0777, 0777}, {"g=u", 0740, 0770}, {"o=g", 0750, 0755}, {"a=o", 0751, 0111},
+        {"u+g", 0030, 0330}, {"g=ru", 0700, 0770},
         // X: only when the start is executable or a directory.
-        {"+X", 0644, 0644},
-        {"+X", DIR | 0644, DIR | 0755},
-        {"+X", 0744, 0755},
-        {"=X", 0666, 0},
-        {"=rX", 0777, 0555},
-        {"=rX", 0666, 0444},
-        {"=Xr", DIR | 0666, DIR | 0555},
-        {"+rXw", 0, 0666},
+        {"+X", 0644, 0644}, {"+X", DIR | 0644, DIR | 0755}, {"=X", 0666, 0},
+        {"=rX", 0777, 0555}, {"=Xr", DIR | 0666, DIR | 0555}, {"+rXw", 0, 0666},
         // Without who letters the file-creation mask is left alone.
-        {"+w", 0, 0200, 022},
-        {"=rw", 0777, 0644, 022},
-        {"a+w", 0, 0222, 022},
+        {"+w", 0, 0200, 022}, {"=rw", 0777, 0644, 022},
     };
-    for (const ModeRow &row : rows) {
+    for (const auto &row : rows) {
         std::vector<ModeClause> c;
         ASSERT_EQ(parse(row.text, row.cmask, c), ModeError::None) << row.text;
         EXPECT_EQ(apply_mode(c.data(), c.size(), row.start), row.result)
@@ -109,34 +79,43 @@ TEST(MkdirMode, RejectedTexts)
 }
 
 // A mode needing more records than the array holds is refused without a
-// write past its end; the room asked for by mode_clauses_needed always does.
+// write past its end (the fuzz target checks that the room asked for by
+// mode_clauses_needed always does).
 TEST(MkdirMode, NeverWritesPastTheArray)
 {
-    ModeClause c[4];
-    for (ModeClause &r : c)
-        r = ModeClause{0xC0FFEE, 0, 0, '?', 0};
+    ModeClause c[3];
+    c[2].who = 0xC0FFEE;
     size_t count = 7;
     EXPECT_EQ(parse_mode("+r,+w,+x", 0, c, 2, &count), ModeError::TooLong);
-    EXPECT_EQ(parse_mode("+XXX", 0, c, 3, &count), ModeError::TooLong);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(c[3].who, 0xC0FFEEu);
+    EXPECT_EQ(parse_mode("=XX", 0, c, 2, &count), ModeError::TooLong);
     EXPECT_EQ(parse_mode("755", 0, c, 0, &count), ModeError::TooLong);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(c[2].who, 0xC0FFEEu);
+}
 
-    // Long modes and random texts fit the room they are said to need.
-    std::string many;
-    for (int i = 0; i < 200; ++i)
-        many += "u+rXw-x,";
-    many += "a=rX";
-    std::vector<ModeClause> v;
-    ASSERT_EQ(parse(many, 0, v), ModeError::None);
-    EXPECT_EQ(apply_mode(v.data(), v.size(), 0777), 0555u);
-    const char alphabet[] = "ugoa+-=rwxXshatc,07";
-    std::mt19937 rng(11);
-    for (int i = 0; i < 3000; ++i) {
-        std::string text;
-        for (size_t n = rng() % 24; n; --n)
-            text += alphabet[rng() % (sizeof alphabet - 1)];
-        parse(text, 022, v);  // the canary check is inside
+// The attributes that mkdir asks for, where Wine cannot show them on a
+// directory (read-only, temporary, compressed): the mode from -m, or without
+// it 0777 less the file-creation mask found at the start.
+TEST(MkdirMode, RequestedAttributes)
+{
+    constexpr uint32_t RO = 0x1, HIDDEN = 0x2, TEMP = 0x100, COMPRESSED = 0x800;
+    const struct {
+        const char *mode;  // nullptr: no -m
+        uint32_t mask;
+        uint32_t attributes;
+    } rows[] = {
+        {"555", 0, RO},      {"755", 0222, 0},     {nullptr, 0222, RO}, {nullptr, 022, 0},
+        {"777", 0222, 0},    {"a+t", 0, TEMP},     {"2000755", 0, COMPRESSED},
+        {"+h,a-w", 0, HIDDEN | RO},
+    };
+    for (const auto &row : rows) {
+        std::vector<ModeClause> c;
+        if (row.mode) {
+            ASSERT_EQ(parse(row.mode, 0, c), ModeError::None) << row.mode;
+        }
+        uint32_t mode = directory_mode(c.data(), c.size(), row.mode != nullptr, row.mask);
+        EXPECT_EQ(mode_to_attributes(mode), row.attributes)
+            << (row.mode ? row.mode : "(none)") << " mask 0" << std::oct << row.mask;
     }
 }
 

@@ -147,6 +147,7 @@ const Case cases[] = {
     {"E", "(a)|b\\1", "b", "NOMATCH"},
     // Leftmost, then longest; the first of equal length decides the groups.
     {"E", "(a|ab)(c|bcd)", "abcd", "(0,4)(0,1)(1,4)"},
+    {"E", "(a|ab)(bc|c)", "abc", "(0,3)(0,1)(1,3)"},
     {"E", "(a{2,3}){2}", "aaaa", "(0,4)(2,4)"},
     {"E", "((a)|b)*", "ab", "(0,2)(1,2)"},
     // Empty iterations: allowed below the minimum, refused above it.

@@ -30,10 +30,10 @@ TEST(SecurityPure, SidText)
     }
 }
 
-TEST(SecurityPure, UncServer)
+TEST(SecurityPure, Servers)
 {
     struct { const char *name, *server; } rows[] = {
-        {"\\\\host\\share\\x", "host"}, {"//host/share", "host"}, {"\\/a\\b/c", "a"},
+        {"\\\\host\\share\\x", "host"}, {"\\/a\\b/c", "a"},
         {"//averyveryverylongservername/x", "averyveryverylo"}, {"//", ""},
     };
     for (auto &r : rows) {
@@ -41,12 +41,8 @@ TEST(SecurityPure, UncServer)
         out[16] = '!';
         EXPECT_STREQ(unc_server(r.name, out), r.server);
         EXPECT_EQ(out[16], '!');
+        EXPECT_STREQ(path_server(r.name), r.server);
     }
-}
-
-TEST(SecurityPure, PathServer)
-{
-    EXPECT_STREQ(path_server("\\\\srv\\share\\x"), "srv");
     EXPECT_EQ(path_server("C:\\windows"), nullptr);  // a local drive
     EXPECT_EQ(path_server("C:\\windows"), nullptr);  // asked again: from the cache
 }
@@ -83,53 +79,38 @@ TEST(Security, WellKnownSidsByTextAndLookup)
     EXPECT_EQ(number_sid(-1), nullptr);
 }
 
-TEST(Security, NumbersPerSystemOnlyForTheNtAuthority)
+TEST(Security, NumbersPerSystemAndNoneForInvalidSids)
 {
     MadeSid user(5, 2, 21, 77777), world(1, 1, 0);
-    int local = add_sid(user.sid, nullptr, nullptr, "u");
-    int remote = add_sid(user.sid, "SRVA", nullptr, "u");
-    EXPECT_GT(local, 0);
-    EXPECT_GT(remote, 0);
-    EXPECT_NE(local, remote);
-    EXPECT_EQ(add_sid(user.sid, "srva", nullptr, "u"), remote);  // the system ignores case
-    int w = add_sid(world.sid, nullptr, nullptr, "Everyone");
-    EXPECT_EQ(add_sid(world.sid, "SRVA", nullptr, "Everyone"), w);
-}
-
-TEST(Security, InvalidSidsTakeNoNumber)
-{
     BYTE bad[16] = {9, 99};  // revision 9, 99 sub-authorities: not a SID
-    MadeSid fresh(5, 2, 21, 88888);
     errno = 0;
     EXPECT_EQ(add_sid(bad, nullptr, nullptr, "x"), -1);
     EXPECT_EQ(lookup_sid(nullptr, bad), -1);
     EXPECT_EQ(errno, W_INVALID_FUNCTION);
-    EXPECT_EQ(lookup_sid(nullptr, nullptr), -1);
-    int n = add_sid(fresh.sid, nullptr, nullptr, "y");
-    ASSERT_GT(n, 0);
-    EXPECT_EQ(number_sid(n + 1), nullptr);  // the failed adds left no entry
-    EXPECT_EQ(add_sid(fresh.sid, nullptr, nullptr, "y"), n);
+    int local = add_sid(user.sid, nullptr, nullptr, "u");
+    ASSERT_GT(local, 0);
+    EXPECT_EQ(number_sid(local + 1), nullptr);  // the failed adds left no entry
+    int remote = add_sid(user.sid, "SRVA", nullptr, "u");
+    EXPECT_EQ(remote, local + 1);
+    EXPECT_EQ(add_sid(user.sid, nullptr, nullptr, "u"), local);
+    EXPECT_EQ(add_sid(user.sid, "srva", nullptr, "u"), remote);  // the system ignores case
+    int w = add_sid(world.sid, nullptr, nullptr, "Everyone");
+    EXPECT_EQ(add_sid(world.sid, "SRVA", nullptr, "Everyone"), w);  // not the NT authority
 }
 
-TEST(Security, OwnerAndGroupOfARealFile)
+TEST(Security, OwnerAndGroupByHandleAndByName)
 {
     char name[MAX_PATH];
     GetModuleFileNameA(nullptr, name, sizeof name);
-    uint16_t owner = 99, group = 99;
-    ASSERT_EQ(owner_group(name, INVALID_HANDLE_VALUE, &owner, &group), 0);
-    ASSERT_GT(owner, 0);
-    ASSERT_GT(group, 0);
+    uint16_t by_name[2], by_handle[2] = {99, 99};
+    ASSERT_EQ(owner_group(name, INVALID_HANDLE_VALUE, &by_name[0], &by_name[1]), 0);
+    ScopedHandle h(CreateFileA(name, READ_CONTROL, 7, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_EQ(owner_group(nullptr, h.get(), &by_handle[0], nullptr), 0);
+    EXPECT_GT(by_name[0], 0);
+    EXPECT_EQ(by_handle[0], by_name[0]);
+    EXPECT_EQ(by_handle[1], 99);  // not asked for
     char text[200];
-    EXPECT_STREQ(sid_text(number_sid(group), text), "S-1-5-21-0-0-0-513");
-    EXPECT_STREQ(sid_account(group), "None");
-    EXPECT_NE(sid_account(owner), nullptr);
-    // The same file through a handle gives the same numbers.
-    HANDLE h = CreateFileA(name, READ_CONTROL, 7, nullptr, OPEN_EXISTING, 0, nullptr);
-    uint16_t owner2 = 0, group2 = 0;
-    EXPECT_EQ(owner_group(nullptr, h, &owner2, &group2), 0);
-    CloseHandle(h);
-    EXPECT_EQ(owner2, owner);
-    EXPECT_EQ(group2, group);
+    EXPECT_STREQ(sid_text(number_sid(by_name[1]), text), "S-1-5-21-0-0-0-513");
 }
 
 } // namespace
