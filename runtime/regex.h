@@ -82,6 +82,11 @@ int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t p
 // and after a failed regcomp.
 void regfree(regex_t *preg);
 
+// The fixed part of regexec's budget of steps (about 67 million; eight per
+// pair of subject bytes come on top); returns the previous one. Lets tests
+// and the fuzz build give up sooner.
+long set_regex_step_budget(long steps);
+
 // The allocator behind node blocks, sets and strings (malloc unless
 // replaced); returns the previous one. Lets tests run out of memory.
 using RegexAllocator = void *(*)(size_t);

@@ -30,7 +30,7 @@ namespace norv {
 namespace {
 
 enum : int { STACK_ENTRIES = 8192, EMPTY_RECORDS = 4096, WORK_SLOTS = 10 };
-constexpr long STEP_BUDGET = 1L << 22;  // the fixed part of a call's budget of nodes
+long step_budget = 1L << 26;  // the fixed part of a call's budget of nodes
 
 struct Entry {
     RegexNode *node;
@@ -58,7 +58,7 @@ struct Matcher {
     int32_t target;  // second pass: the end of the match to report
     int32_t best_start;
     int32_t best_length;  // -1 while nothing is recorded
-    long steps_left;
+    int64_t steps_left;
     WorkArea *w;
 };
 
@@ -321,6 +321,13 @@ void clear_slots(Matcher &m)
 
 } // namespace
 
+long set_regex_step_budget(long steps)
+{
+    long old = step_budget;
+    step_budget = steps;
+    return old;
+}
+
 int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t pmatch[],
             int eflags)
 {
@@ -341,8 +348,8 @@ int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t p
     m.track = !nosub && nmatch > 0;
     m.target = -1;
     m.best_length = -1;
-    long bytes = length < (1u << 20) ? long(length) : 1L << 20;
-    m.steps_left = STEP_BUDGET + 8 * bytes * bytes;
+    int64_t bytes = length < (1u << 20) ? int64_t(length) : int64_t(1) << 20;
+    m.steps_left = step_budget + 8 * bytes * bytes;
     m.w = &w;
     if (m.track && nmatch >= WORK_SLOTS) {
         m.slots = pmatch;

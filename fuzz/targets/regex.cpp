@@ -25,6 +25,7 @@ void *limited(size_t n)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    norv::set_regex_step_budget(1L << 20);  // a unit that gives up stays short
     fuzz::Input in{data, size};
     int cflags = in.byte() & (norv::REG_EXTENDED | norv::REG_NOSUB | norv::REG_ICASE |
                               norv::REG_NEWLINE | norv::REG_WHOLE);

@@ -66,6 +66,7 @@ void alternation(fuzz::Input &in, std::string &p, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    norv::set_regex_step_budget(1L << 20);  // a unit that gives up stays short
     fuzz::Input in{data, size};
     std::string pattern;
     alternation(in, pattern, 0);
