@@ -40,7 +40,7 @@ enum : int {
     REG_EMPTY = 14,    // an empty group
     REG_BADBR = 15,    // bad interval
     REG_INVARG = 16,   // a NULL pattern or subject, or records without an array
-    REG_ESTACK = 18,   // regexec ran out of backtracking space
+    REG_ESTACK = 18,   // regexec ran out of backtracking space or steps
 };
 
 // Groups may nest this deep; one more level gives REG_ESPACE, so that no
@@ -81,6 +81,11 @@ int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t p
 // Releases the program and empties the record; harmless on a zeroed record
 // and after a failed regcomp.
 void regfree(regex_t *preg);
+
+// The fixed part of regexec's budget of steps (about 67 million; eight per
+// pair of subject bytes come on top); returns the previous one. Lets tests
+// and the fuzz build give up sooner.
+long set_regex_step_budget(long steps);
 
 // The allocator behind node blocks, sets and strings (malloc unless
 // replaced); returns the previous one. Lets tests run out of memory.

@@ -11,6 +11,12 @@
 // iteration in progress on the current path) and ten group slots live in
 // one working area on the caller's stack; nothing is allocated.
 //
+// Backtracking can take time exponential in the subject's length ("(a|aa)*c"
+// over a run of a's). A call gives up with REG_ESTACK, as when its space
+// runs out, after a budget of steps: a fixed part, plus eight for every pair
+// of subject bytes, so that a search whose work grows with the square of
+// the subject (an unanchored ".*x") still ends as it would without one.
+//
 // With match records wanted, the first pass records the longest match from
 // the leftmost start that matches; a second pass from that start stops at
 // the first match of that length, which is the first one the first pass
@@ -24,6 +30,7 @@ namespace norv {
 namespace {
 
 enum : int { STACK_ENTRIES = 8192, EMPTY_RECORDS = 4096, WORK_SLOTS = 10 };
+long step_budget = 1L << 26;  // the fixed part of a call's budget of nodes
 
 struct Entry {
     RegexNode *node;
@@ -51,6 +58,7 @@ struct Matcher {
     int32_t target;  // second pass: the end of the match to report
     int32_t best_start;
     int32_t best_length;  // -1 while nothing is recorded
+    int64_t steps_left;
     WorkArea *w;
 };
 
@@ -93,6 +101,8 @@ int run(Matcher &m, RegexNode *n, int32_t pos)
     };
 
     for (;;) {
+        if (--m.steps_left < 0)
+            return REG_ESTACK;
         bool ok = true;
         switch (n->kind) {
         case RX_END:
@@ -311,6 +321,13 @@ void clear_slots(Matcher &m)
 
 } // namespace
 
+long set_regex_step_budget(long steps)
+{
+    long old = step_budget;
+    step_budget = steps;
+    return old;
+}
+
 int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t pmatch[],
             int eflags)
 {
@@ -331,6 +348,8 @@ int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t p
     m.track = !nosub && nmatch > 0;
     m.target = -1;
     m.best_length = -1;
+    int64_t bytes = length < (1u << 20) ? int64_t(length) : int64_t(1) << 20;
+    m.steps_left = step_budget + 8 * bytes * bytes;
     m.w = &w;
     if (m.track && nmatch >= WORK_SLOTS) {
         m.slots = pmatch;

@@ -3,7 +3,8 @@
 // character always matches itself; and a pattern without parentheses gives
 // the same answer from the loop for plain patterns as from the backtracking
 // matcher (reached by an empty list in front, which changes nothing when
-// the pattern has no group or back-reference of its own).
+// the pattern has no group or back-reference of its own). A pattern
+// compiled once answers as the one call does.
 #include "fuzz.h"
 #include "runtime/pattern.h"
 
@@ -15,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int r = norv::match_pattern(pattern.c_str(), name.c_str(), flags);
     fuzz::check(r == 0 || r == 1, "result out of range", pattern);
+    norv::Pattern *compiled = nullptr;
+    fuzz::check(norv::pattern_compile(pattern.data(), pattern.size(), flags, &compiled) ==
+                        norv::PM_MATCH && compiled,
+                "no compiled pattern", pattern);
+    fuzz::check(norv::pattern_execute(compiled, name.c_str()) == r,
+                "compiled and one call disagree", pattern);
+    norv::pattern_free(compiled);
 
     std::string escaped;
     for (char c : name) {

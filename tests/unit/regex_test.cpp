@@ -229,6 +229,17 @@ TEST(Regex, BacktrackingSpaceIsBounded)
     regfree(&re);
 }
 
+// Backtracking that grows exponentially with the subject gives up in time.
+TEST(Regex, BacktrackingTimeIsBounded)
+{
+    regex_t re;
+    ASSERT_EQ(regcomp(&re, "(a|aa)*c", REG_EXTENDED), 0);
+    regmatch_t m[1];
+    EXPECT_EQ(regexec(&re, std::string(64, 'a').c_str(), 1, m, 0), REG_ESTACK);
+    EXPECT_EQ(regexec(&re, (std::string(20, 'a') + "c").c_str(), 1, m, 0), 0);
+    regfree(&re);
+}
+
 TEST(Regex, NestingDepthIsBounded)
 {
     regex_t re;
