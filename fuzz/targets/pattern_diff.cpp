@@ -4,7 +4,9 @@
 // unterminated bracket (ours fails, fnmatch takes "[" literally), a
 // descending range (ours fails the whole match), "[." (a collating symbol
 // inside a bracket), and ranges when case is folded (ours folds every
-// character of a range, fnmatch only its ends).
+// character of a range, fnmatch only its ends); with leading periods, "*"
+// followed by "?" (the C library's fnmatch then takes a period in the middle
+// of the name for a leading one: "*??[!]]" does not match "]..").
 #include <fnmatch.h>
 #include <cstring>
 
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Input in{data, size};
     uint8_t f = in.byte();
     std::string pattern = text(in, 12), name = text(in, 16);
-    if (!comparable(pattern, f & 4))
+    if (!comparable(pattern, f & 4) || ((f & 2) && pattern.find("*?") != std::string::npos))
         return 0;
     int ours_flags = norv::PM_START, theirs_flags = 0;
     if (f & 1) {
