@@ -7,49 +7,15 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "format_kinds.h"
 #include "fuzz.h"
 #include "runtime/format.h"
 
 namespace {
 
-constexpr int SLOTS = 12;
-
-enum Kind { NUMBER, TEXT, WHERE, WIDTH };
-
-// The kinds of the arguments that `f` takes, in order, by the formatter's
-// own reading of a conversion; false when it takes more than SLOTS, or
-// when a width or precision of six digits or more would have the input
-// spend its time on padding.
-bool argument_kinds(const char *f, std::vector<Kind> &kinds)
-{
-    for (size_t i = 0, run = 0; f[i]; ++i)
-        if ((run = f[i] >= '0' && f[i] <= '9' ? run + 1 : 0) >= 6)
-            return false;
-    while (*f) {
-        if (*f++ != '%')
-            continue;
-        for (;;) {
-            char c = *f;
-            if (!c)
-                return kinds.size() <= SLOTS;
-            ++f;
-            if (std::strchr("0123456789-+ #lLh.", c))
-                continue;
-            if (c == '*') {
-                kinds.push_back(WIDTH);
-                continue;
-            }
-            if (std::strchr("diuoxXpcC", c))
-                kinds.push_back(NUMBER);
-            else if (c == 's' || c == 'S')
-                kinds.push_back(TEXT);
-            else if (c == 'n')
-                kinds.push_back(WHERE);
-            break;
-        }
-    }
-    return kinds.size() <= SLOTS;
-}
+using fuzz::Kind;
+using fuzz::SLOTS;
+using enum fuzz::Kind;
 
 // A stream's sink: a window of a few bytes; `more` collects what the
 // window holds, then the text it is handed, and starts a new window.
@@ -92,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t room = in.byte() | (in.byte() & 1) << 8;  // 0 to 511
     std::string format = in.piece();
     std::vector<Kind> kinds;
-    if (!argument_kinds(format.c_str(), kinds))
+    if (!fuzz::argument_kinds(format.c_str(), kinds))
         return 0;
 
     std::string texts[SLOTS];
@@ -100,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uintptr_t slot[SLOTS] = {};
     for (size_t i = 0; i < kinds.size(); ++i) {
         switch (kinds[i]) {
-        case NUMBER: slot[i] = in.word(); break;
+        case INT: slot[i] = in.word(); break;
         case WIDTH: slot[i] = uintptr_t(int8_t(in.byte())) * 8; break;  // -1024 to 1016
         case TEXT:
             texts[i] = in.piece();
             slot[i] = in.byte() == 0xFF ? 0 : uintptr_t(texts[i].c_str());  // NULL now and then
             break;
-        case WHERE: slot[i] = uintptr_t(&where[i]); break;
+        case COUNT: slot[i] = uintptr_t(&where[i]); break;
         }
     }
 #define ARGS slot[0], slot[1], slot[2], slot[3], slot[4], slot[5], slot[6], slot[7], slot[8], \

@@ -7,44 +7,15 @@
 // with itself.
 #include <cstring>
 
+#include "format_kinds.h"
 #include "fuzz.h"
 #include "runtime/format.h"
 
 namespace {
 
-constexpr int SLOTS = 12;
-
-enum Kind { INT, TEXT, COUNT, WIDTH };
-
-// The kinds of the arguments the engine takes for `f`, in order; false when
-// more than SLOTS, or for a number of six digits or more (slow padding).
-bool kinds_of(const char *f, std::vector<Kind> &kinds)
-{
-    for (size_t i = 0, run = 0; f[i]; ++i)
-        if ((run = f[i] >= '0' && f[i] <= '9' ? run + 1 : 0) >= 6)
-            return false;
-    while (*f) {
-        if (*f++ != '%')
-            continue;
-        for (char c; (c = *f) != 0;) {
-            ++f;
-            if (c == '*') {
-                kinds.push_back(WIDTH);
-                continue;
-            }
-            if (std::strchr("0123456789-+ #lLh.", c))
-                continue;
-            if (std::strchr("diuoxXpcC", c))
-                kinds.push_back(INT);
-            else if (c == 's' || c == 'S')
-                kinds.push_back(TEXT);
-            else if (c == 'n')
-                kinds.push_back(COUNT);
-            break;
-        }
-    }
-    return kinds.size() <= SLOTS;
-}
+using fuzz::Kind;
+using fuzz::SLOTS;
+using enum fuzz::Kind;
 
 } // namespace
 
@@ -53,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Input in{data, size};
     std::string reference = in.piece(), text = in.piece();
     std::vector<Kind> ref_kinds, text_kinds;
-    if (!kinds_of(reference.c_str(), ref_kinds) || !kinds_of(text.c_str(), text_kinds))
+    if (!fuzz::argument_kinds(reference.c_str(), ref_kinds) || !fuzz::argument_kinds(text.c_str(), text_kinds))
         return 0;
     fuzz::check(norv::same_conversions(reference.c_str(), reference.c_str()),
                 "a format differs from itself", reference);
