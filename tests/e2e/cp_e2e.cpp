@@ -12,66 +12,16 @@
 
 namespace {
 
+using harness::MappedDrive;
+using harness::unix_name;
+using harness::unix_run;
+
 const std::string USAGE = "Usage: cp [-cfimprRv] file1 [file2 ...] target\r\n";
 
 std::string error_line(const std::string &message, unsigned long code)
 {
     return "cp: " + message + ": " + harness::system_text(code) + "\r\n";
 }
-
-// The Unix name of a Windows path, through Wine's own export.
-std::string unix_name(const std::string &path)
-{
-    using Convert = char *(CDECL *)(LPCWSTR);
-    auto convert = reinterpret_cast<Convert>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
-    if (!convert)
-        return "";
-    std::wstring wide(path.begin(), path.end());
-    char *name = convert(wide.c_str());
-    std::string s = name ? name : "";
-    HeapFree(GetProcessHeap(), 0, name);
-    return s;
-}
-
-// Runs a Unix command line through /bin/sh (Wine starts ELF programs
-// directly) and waits until it has ended: Wine neither waits for a Unix
-// process nor hands back its status, so the shell leaves a marker file,
-// and callers check the effect. False when it could not be started.
-bool unix_run(const std::string &command)
-{
-    static int serial;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string name = "norv_unix_done_" + std::to_string(GetCurrentProcessId()) + "_" +
-                       std::to_string(++serial);
-    std::string marker = std::string(temp) + name;
-    std::string line = "Z:\\bin\\sh -c \"" + command + "; touch " + unix_name(temp) + "/" + name + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    for (int i = 0; i < 6000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(10);
-    return DeleteFileA(marker.c_str()) != 0;
-}
-
-// A drive letter of the prefix mapped to a folder for the life of the
-// object: a link in the prefix's dosdevices folder.
-struct MappedDrive {
-    std::string link;
-    MappedDrive(char letter, const std::string &folder)
-    {
-        const char *prefix = getenv("WINEPREFIX");
-        link = std::string(prefix ? prefix : "") + "/dosdevices/" + (char)tolower(letter) + ":";
-        unix_run("ln -sfn " + unix_name(folder) + " " + link);
-    }
-    ~MappedDrive() { unix_run("rm -f " + link); }
-};
 
 struct Cp : harness::Workspace {
     Cp() : Workspace("cp") {}

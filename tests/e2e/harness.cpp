@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -279,5 +281,51 @@ Result run(const std::string &exe, const Run &how)
         CloseHandle(mapping);
     return r;
 }
+
+std::string unix_name(const std::string &path)
+{
+    using Convert = char *(CDECL *)(LPCWSTR);
+    auto convert = reinterpret_cast<Convert>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+    if (!convert)
+        return "";
+    std::wstring wide(path.begin(), path.end());
+    char *name = convert(wide.c_str());
+    std::string s = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return s;
+}
+
+bool unix_run(const std::string &command)
+{
+    static int serial;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string name = "norv_unix_done_" + std::to_string(GetCurrentProcessId()) + "_" +
+                       std::to_string(++serial);
+    std::string marker = std::string(temp) + name;
+    std::string line =
+        "Z:\\bin\\sh -c \"" + command + "; touch " + unix_name(temp) + "/" + name + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    for (int i = 0; i < 6000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(10);
+    return DeleteFileA(marker.c_str()) != 0;
+}
+
+MappedDrive::MappedDrive(char letter, const std::string &folder)
+{
+    const char *prefix = getenv("WINEPREFIX");
+    link = std::string(prefix ? prefix : "") + "/dosdevices/" + (char)tolower(letter) + ":";
+    EXPECT_TRUE(unix_run("ln -sfn " + unix_name(folder) + " " + link)) << link;
+}
+
+MappedDrive::~MappedDrive() { unix_run("rm -f " + link); }
 
 } // namespace harness

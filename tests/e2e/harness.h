@@ -66,6 +66,26 @@ struct Workspace {
     Result run(const std::string &words, const std::string &input = "") const;
 };
 
+// The Unix name of a Windows path, through Wine's own export ("" when the
+// name has none).
+std::string unix_name(const std::string &path);
+
+// Runs a Unix command line through /bin/sh (Wine starts ELF programs
+// directly) and waits until it has ended: Wine neither waits for a Unix
+// process nor hands back its status, so the shell leaves a marker file,
+// and callers check the effect. False when it could not be started or did
+// not end within a minute.
+bool unix_run(const std::string &command);
+
+// A drive letter of the prefix mapped to a folder while the object lives: a
+// link in the prefix's dosdevices folder. Tests that may run side by side
+// take letters of their own.
+struct MappedDrive {
+    std::string link;
+    MappedDrive(char letter, const std::string &folder);
+    ~MappedDrive();
+};
+
 // The current process's environment as a list of entries (for building
 // variations of it), without the "=X:" drive entries.
 std::vector<std::string> inherited_env();
