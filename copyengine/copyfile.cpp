@@ -4,14 +4,13 @@
 #include "copyrules.h"
 #include "syscopy.h"
 
-#include "runtime/catalog.h"
-#include "runtime/confirm.h"
-#include "runtime/ctype.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fsops.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/messages.h"
+#include "runtime/match/confirm.h"
+#include "runtime/base/ctype.h"
+#include "runtime/base/errno.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

@@ -5,8 +5,8 @@
 // run goes on), 2 stop the whole run.
 #pragma once
 
-#include "runtime/compat.h"
-#include "runtime/stat.h"
+#include "runtime/base/compat.h"
+#include "runtime/fs/stat.h"
 
 namespace norv {
 

@@ -1,11 +1,11 @@
 // Pure path and decision rules of the copy engine.
 #include "copyrules.h"
 
-#include "runtime/ctype.h"
-#include "runtime/errno.h"
-#include "runtime/heap.h"
-#include "runtime/path.h"
-#include "runtime/string.h"
+#include "runtime/base/ctype.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/heap.h"
+#include "runtime/fs/path.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

@@ -3,7 +3,7 @@
 // form built by hand and the free-space decision.
 #pragma once
 
-#include "runtime/compat.h"
+#include "runtime/base/compat.h"
 
 namespace norv {
 

@@ -3,15 +3,14 @@
 #include "copyfile.h"
 #include "copyrules.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/fsops.h"
-#include "runtime/heap.h"
-#include "runtime/path.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/messages.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/base/heap.h"
+#include "runtime/fs/path.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

@@ -3,8 +3,8 @@
 // step, the tree walker with its callback protocol and the tree copy.
 #pragma once
 
-#include "runtime/compat.h"
-#include "runtime/stat.h"
+#include "runtime/base/compat.h"
+#include "runtime/fs/stat.h"
 
 namespace norv {
 

@@ -4,14 +4,13 @@
 #include "copyrules.h"
 #include "copytree.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fsops.h"
-#include "runtime/heap.h"
-#include "runtime/rename.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/messages.h"
+#include "runtime/base/errno.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/base/heap.h"
+#include "runtime/fs/rename.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

@@ -3,8 +3,8 @@
 // has been checked.
 #pragma once
 
-#include "runtime/compat.h"
-#include "runtime/stat.h"
+#include "runtime/base/compat.h"
+#include "runtime/fs/stat.h"
 
 namespace norv {
 

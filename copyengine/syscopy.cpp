@@ -5,15 +5,15 @@
 #include "copyrules.h"
 #include "syscopy.h"
 
-#include "runtime/ctype.h"
-#include "runtime/dostime.h"
-#include "runtime/errno.h"
-#include "runtime/fsops.h"
-#include "runtime/heap.h"
-#include "runtime/path.h"
-#include "runtime/platform.h"
-#include "runtime/string.h"
-#include "runtime/win32.h"
+#include "runtime/base/ctype.h"
+#include "runtime/fs/dostime.h"
+#include "runtime/base/errno.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/base/heap.h"
+#include "runtime/fs/path.h"
+#include "runtime/base/platform.h"
+#include "runtime/base/string.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 

@@ -2,7 +2,7 @@
 // use them).
 #pragma once
 
-#include "runtime/compat.h"
+#include "runtime/base/compat.h"
 
 namespace norv {
 

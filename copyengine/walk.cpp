@@ -4,10 +4,10 @@
 #include "copytree.h"
 #include "copyrules.h"
 
-#include "runtime/dirent.h"
-#include "runtime/errno.h"
-#include "runtime/heap.h"
-#include "runtime/string.h"
+#include "runtime/fs/dirent.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/heap.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

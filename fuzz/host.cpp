@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/errno.h"
-#include "runtime/heap.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/heap.h"
 
 namespace norv {
 

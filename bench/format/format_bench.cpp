@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/fd.h"
-#include "runtime/format.h"
-#include "runtime/stdio.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/format.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 // The runtime's start-up is not used; the linker wants a program main.

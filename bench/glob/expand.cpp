@@ -1,7 +1,7 @@
 // A program on the runtime that only reports how many arguments the
 // start-up's wildcard expansion gave it, and the first and last of them.
-#include "runtime/fd.h"
-#include "runtime/string.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

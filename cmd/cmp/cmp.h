@@ -1,7 +1,7 @@
 // cmp: compares two files byte by byte.
 #pragma once
 
-#include "runtime/compat.h"
+#include "runtime/base/compat.h"
 
 namespace norv {
 

@@ -6,14 +6,13 @@
 #include "cmp.h"
 #include "scan.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/format.h"
-#include "runtime/heap.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/messages.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/format.h"
+#include "runtime/base/heap.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

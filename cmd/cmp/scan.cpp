@@ -1,6 +1,6 @@
 #include "scan.h"
 
-#include "runtime/number.h"
+#include "runtime/base/number.h"
 
 namespace norv {
 

@@ -2,7 +2,7 @@
 // and counting line feeds. Pure functions, a machine word at a time.
 #pragma once
 
-#include "runtime/compat.h"
+#include "runtime/base/compat.h"
 
 namespace norv {
 

@@ -4,11 +4,10 @@
 #include "copyengine/copyfile.h"
 #include "copyengine/copytree.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/getopt.h"
-#include "runtime/locale.h"
-#include "runtime/stdio.h"
+#include "runtime/msg/messages.h"
+#include "runtime/start/getopt.h"
+#include "runtime/msg/locale.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 

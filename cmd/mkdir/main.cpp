@@ -5,13 +5,12 @@
 #include "mkdir.h"
 #include "mode.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/fd.h"
-#include "runtime/getopt.h"
-#include "runtime/heap.h"
-#include "runtime/locale.h"
-#include "runtime/stdio.h"
+#include "runtime/msg/messages.h"
+#include "runtime/io/fd.h"
+#include "runtime/start/getopt.h"
+#include "runtime/base/heap.h"
+#include "runtime/msg/locale.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 

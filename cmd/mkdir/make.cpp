@@ -1,11 +1,10 @@
 #include "mkdir.h"
 #include "mode.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fsops.h"
-#include "runtime/stat.h"
+#include "runtime/msg/messages.h"
+#include "runtime/base/errno.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/fs/stat.h"
 
 namespace norv {
 

@@ -1,7 +1,7 @@
 // mkdir: makes directories, optionally with a mode and missing parents.
 #pragma once
 
-#include "runtime/compat.h"
+#include "runtime/base/compat.h"
 #include "mode.h"
 
 namespace norv {

@@ -6,11 +6,10 @@
 #include "copyengine/copytree.h"
 #include "copyengine/move.h"
 
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/fd.h"
-#include "runtime/getopt.h"
-#include "runtime/locale.h"
+#include "runtime/msg/messages.h"
+#include "runtime/io/fd.h"
+#include "runtime/start/getopt.h"
+#include "runtime/msg/locale.h"
 
 namespace norv {
 

@@ -5,16 +5,15 @@
 // -a prints every match instead of the first.
 #include "search.h"
 
-#include "runtime/catalog.h"
-#include "runtime/confstr.h"
-#include "runtime/diag.h"
-#include "runtime/getopt.h"
-#include "runtime/heap.h"
-#include "runtime/locale.h"
-#include "runtime/startup.h"
-#include "runtime/stat.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/messages.h"
+#include "runtime/fs/confstr.h"
+#include "runtime/start/getopt.h"
+#include "runtime/base/heap.h"
+#include "runtime/msg/locale.h"
+#include "runtime/base/process.h"
+#include "runtime/fs/stat.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

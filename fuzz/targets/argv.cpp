@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "runtime/argv.h"
+#include "runtime/start/argv.h"
 
 namespace {
 

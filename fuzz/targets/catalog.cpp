@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz.h"
-#include "runtime/catread.h"
+#include "runtime/msg/catread.h"
 #include "tools/gencat/gencat_lib.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "copyengine/copyrules.h"
 #include "fuzz.h"
-#include "runtime/heap.h"
+#include "runtime/base/heap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

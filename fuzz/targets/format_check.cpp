@@ -9,7 +9,7 @@
 
 #include "format_kinds.h"
 #include "fuzz.h"
-#include "runtime/format.h"
+#include "runtime/base/format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "runtime/format.h"
+#include "runtime/base/format.h"
 
 namespace {
 

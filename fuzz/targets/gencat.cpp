@@ -5,7 +5,7 @@
 
 #include "fuzz.h"
 #include "tools/gencat/gencat_lib.h"
-#include "runtime/catread.h"
+#include "runtime/msg/catread.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "fuzz.h"
-#include "runtime/format.h"
-#include "runtime/getopt.h"
+#include "runtime/base/format.h"
+#include "runtime/start/getopt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "runtime/getopt.h"
+#include "runtime/start/getopt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz.h"
-#include "runtime/nlspath.h"
+#include "runtime/msg/nlspath.h"
 
 namespace {
 

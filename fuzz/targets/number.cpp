@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "runtime/errno.h"
-#include "runtime/number.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/number.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,7 @@
 // the pattern has no group or back-reference of its own). A pattern
 // compiled once answers as the one call does.
 #include "fuzz.h"
-#include "runtime/pattern.h"
+#include "runtime/match/pattern.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

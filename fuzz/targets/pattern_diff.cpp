@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "runtime/pattern.h"
+#include "runtime/match/pattern.h"
 
 namespace {
 

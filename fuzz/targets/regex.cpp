@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "runtime/heap.h"
-#include "runtime/regex.h"
+#include "runtime/base/heap.h"
+#include "runtime/match/regex.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ constexpr int C_EXTENDED = REG_EXTENDED;
 #undef REG_NOTEOL
 
 #include "fuzz.h"
-#include "runtime/regex.h"
+#include "runtime/match/regex.h"
 
 namespace {
 

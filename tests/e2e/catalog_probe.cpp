@@ -7,14 +7,14 @@
 //   missing NAME           opens NAME (which is not there), looks up a
 //                          message, and reports the open's failure
 //   fatal FORMAT ARG ERRNO errno = ERRNO; report_fatal(FORMAT, ARG)
-#include "runtime/catalog.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/locale.h"
-#include "runtime/number.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/catalog.h"
+#include "runtime/msg/diag.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/msg/locale.h"
+#include "runtime/base/number.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

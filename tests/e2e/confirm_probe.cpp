@@ -4,10 +4,10 @@
 // standard output: the answer (1, 0 or -1) and the line read, with CR, LF
 // and Ctrl-Z shown as \r, \n and \z; "EOF" when fgets returned NULL.
 //   confirm_probe N
-#include "runtime/confirm.h"
-#include "runtime/locale.h"
-#include "runtime/number.h"
-#include "runtime/stdio.h"
+#include "runtime/match/confirm.h"
+#include "runtime/msg/locale.h"
+#include "runtime/base/number.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 

@@ -3,10 +3,10 @@
 // listing: unchanged at a normal end). A failing opendir prints
 // "opendir errno=N" and ends with status 1.
 //   dirent_probe DIR
-#include "runtime/dirent.h"
-#include "runtime/errno.h"
-#include "runtime/startup.h"
-#include "runtime/stdio.h"
+#include "runtime/fs/dirent.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/process.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 

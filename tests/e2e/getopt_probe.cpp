@@ -3,11 +3,11 @@
 // then "end@<optind>". getopt's own messages go to standard error.
 //   GETOPT_OPTS    the option string
 //   GETOPT_OPTERR  "0" sets opterr to 0
-#include "runtime/getopt.h"
-#include "runtime/locale.h"
-#include "runtime/startup.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/start/getopt.h"
+#include "runtime/msg/locale.h"
+#include "runtime/base/process.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

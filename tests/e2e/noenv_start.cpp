@@ -6,7 +6,7 @@
 // failure (status 127), never touch the missing block.
 #include <windows.h>
 
-#include "runtime/startup.h"
+#include "runtime/start/startup.h"
 
 #ifdef _WIN64
 extern "C" void *env_slot __asm__("__imp_GetEnvironmentStrings");

@@ -6,9 +6,9 @@
 // fails, "NOMATCH", "E<code>" for another regexec error, or the ten slots
 // as "(so,eo)" pairs with "(?,?)" for an unset group. Status 0 whenever
 // the program itself worked, 2 for a usage error.
-#include "runtime/getopt.h"
-#include "runtime/regex.h"
-#include "runtime/stdio.h"
+#include "runtime/start/getopt.h"
+#include "runtime/match/regex.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 

@@ -10,13 +10,13 @@
 //   open:NAME:F  opens NAME with flags F (decimal), reports the result (and
 //                a failure on stderr through the uniform reporter)
 // Output goes straight to descriptor 1 with LF line ends.
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/number.h"
-#include "runtime/startup.h"
-#include "runtime/string.h"
-#include "runtime/win32.h"
+#include "runtime/msg/diag.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/number.h"
+#include "runtime/base/process.h"
+#include "runtime/base/string.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 

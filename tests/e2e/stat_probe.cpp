@@ -3,10 +3,10 @@
 // The first argument "+owner" turns owner and group selection on (the
 // programs never do); without it the owner table is never made, so
 // "table=none" is printed first.
-#include "runtime/security.h"
-#include "runtime/stat.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/fs/security.h"
+#include "runtime/fs/stat.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

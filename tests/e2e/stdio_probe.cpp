@@ -18,16 +18,16 @@
 //   console PATH        a line and a partial one on stdout, then writes to
 //                       PATH (through a descriptor of its own) how stdout
 //                       decided and what it still holds, then _exit
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/heap.h"
-#include "runtime/number.h"
-#include "runtime/signal.h"
-#include "runtime/startup.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
-#include "runtime/strerror.h"
-#include "runtime/win32.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/heap.h"
+#include "runtime/base/number.h"
+#include "runtime/base/signal.h"
+#include "runtime/base/process.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
+#include "runtime/msg/strerror.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "runtime/argv.h"
+#include "runtime/start/argv.h"
 
 namespace {
 

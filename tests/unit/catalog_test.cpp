@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 #include "gencat_lib.h"
-#include "runtime/catalog.h"
-#include "runtime/catread.h"
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/format.h"
-#include "runtime/locale.h"
-#include "runtime/rootdir.h"
-#include "runtime/process.h"
-#include "runtime/stdio.h"
-#include "runtime/strerror.h"
+#include "runtime/msg/catalog.h"
+#include "runtime/msg/catread.h"
+#include "runtime/msg/diag.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/format.h"
+#include "runtime/msg/locale.h"
+#include "runtime/base/rootdir.h"
+#include "runtime/base/process.h"
+#include "runtime/io/stdio.h"
+#include "runtime/msg/strerror.h"
 #include "test_env.h"
 
 namespace norv {

@@ -2,11 +2,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "runtime/confirm.h"
-#include "runtime/heap.h"
-#include "runtime/locale.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/match/confirm.h"
+#include "runtime/base/heap.h"
+#include "runtime/msg/locale.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 namespace {

@@ -2,10 +2,10 @@
 #include <windows.h>
 #include <cstring>
 #include <string>
-#include "runtime/confstr.h"
-#include "runtime/errno.h"
-#include "runtime/platform.h"
-#include "runtime/rootdir.h"
+#include "runtime/fs/confstr.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/platform.h"
+#include "runtime/base/rootdir.h"
 #include "test_env.h"
 
 namespace norv {

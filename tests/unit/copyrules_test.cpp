@@ -4,9 +4,9 @@
 #include <string>
 #include "copyengine/copyfile.h"
 #include "copyengine/copyrules.h"
-#include "runtime/errno.h"
-#include "runtime/heap.h"
-#include "runtime/stat.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/heap.h"
+#include "runtime/fs/stat.h"
 #include "scratch_dir.h"
 
 namespace norv {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include "runtime/ctype.h"
+#include "runtime/base/ctype.h"
 
 namespace norv {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "runtime/dirent.h"
-#include "runtime/errno.h"
+#include "runtime/fs/dirent.h"
+#include "runtime/base/errno.h"
 #include "scratch_dir.h"
 
 namespace norv {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "runtime/dostime.h"
+#include "runtime/fs/dostime.h"
 
 namespace norv {
 namespace {

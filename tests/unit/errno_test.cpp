@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "runtime/errno.h"
-#include "runtime/strerror.h"
+#include "runtime/base/errno.h"
+#include "runtime/msg/strerror.h"
 
 // The test program's own import slots. Replacing a slot routes every call
 // the runtime makes to that function through the test, which shows which

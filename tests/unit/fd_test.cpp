@@ -2,10 +2,10 @@
 #include <windows.h>
 #include <climits>
 #include <string>
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/platform.h"
-#include "runtime/string.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/platform.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 namespace {

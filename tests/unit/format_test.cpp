@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 #include <windows.h>
-#include "runtime/errno.h"
-#include "runtime/format.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/format.h"
 
 namespace norv {
 namespace {

@@ -5,10 +5,10 @@
 #include <windows.h>
 #include <string>
 
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/fsops.h"
-#include "runtime/platform.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/base/platform.h"
 #include "scratch_dir.h"
 
 namespace norv {

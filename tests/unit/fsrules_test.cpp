@@ -4,9 +4,9 @@
 // the system for.
 #include <gtest/gtest.h>
 #include <string>
-#include "runtime/devname.h"
-#include "runtime/fsrules.h"
-#include "runtime/stat.h"
+#include "runtime/io/openplan.h"
+#include "runtime/fs/fsrules.h"
+#include "runtime/fs/stat.h"
 
 namespace norv {
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 #include "gencat_lib.h"
-#include "runtime/catalog.h"
+#include "runtime/msg/catalog.h"
 
 namespace norv {
 namespace {

@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-#include "runtime/getopt.h"
+#include "runtime/start/getopt.h"
 
 namespace norv {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/glob.h"
+#include "runtime/match/glob.h"
 #include "test_env.h"
 
 namespace norv {

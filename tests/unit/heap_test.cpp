@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "runtime/errno.h"
-#include "runtime/heap.h"
-#include "runtime/string.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/heap.h"
+#include "runtime/base/string.h"
 
 namespace {
 

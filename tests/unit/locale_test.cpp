@@ -2,10 +2,10 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-#include "runtime/ctype.h"
-#include "runtime/heap.h"
-#include "runtime/locale.h"
-#include "runtime/process.h"
+#include "runtime/base/ctype.h"
+#include "runtime/base/heap.h"
+#include "runtime/msg/locale.h"
+#include "runtime/base/process.h"
 #include "test_env.h"
 
 namespace norv {

@@ -1,7 +1,7 @@
 // The unit tests' own main: the runtime's descriptor table is set up as the
 // start-up would, then GoogleTest runs.
 #include <gtest/gtest.h>
-#include "runtime/fd.h"
+#include "runtime/io/fd.h"
 
 namespace norv {
 // The runtime's start-up calls the program's main; the unit tests never

@@ -4,7 +4,7 @@
 #include <vector>
 #include "cmd/mkdir/mkdir.h"
 #include "cmd/mkdir/mode.h"
-#include "runtime/devname.h"
+#include "runtime/io/openplan.h"
 
 namespace norv {
 namespace {

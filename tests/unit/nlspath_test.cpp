@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "runtime/nlspath.h"
+#include "runtime/msg/nlspath.h"
 
 namespace norv {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "runtime/errno.h"
-#include "runtime/number.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/number.h"
 
 namespace {
 

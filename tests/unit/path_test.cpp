@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "runtime/errno.h"
-#include "runtime/heap.h"
-#include "runtime/path.h"
-#include "runtime/startup.h"
-#include "runtime/win32.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/heap.h"
+#include "runtime/fs/path.h"
+#include "runtime/base/process.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 namespace {

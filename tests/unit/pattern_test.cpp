@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "runtime/glob.h"
-#include "runtime/pattern.h"
+#include "runtime/match/glob.h"
+#include "runtime/match/pattern.h"
 #include "test_env.h"
 
 namespace norv {

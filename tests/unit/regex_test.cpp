@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "runtime/heap.h"
-#include "runtime/regex.h"
+#include "runtime/base/heap.h"
+#include "runtime/match/regex.h"
 
 namespace norv {
 namespace {

@@ -4,9 +4,9 @@
 // 95 rows can only be shown here), the aside name and the access rule.
 #include <gtest/gtest.h>
 #include <string>
-#include "runtime/errno.h"
-#include "runtime/rename.h"
-#include "runtime/stat.h"
+#include "runtime/base/errno.h"
+#include "runtime/fs/rename.h"
+#include "runtime/fs/stat.h"
 
 namespace norv {
 namespace {

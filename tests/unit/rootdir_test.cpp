@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "runtime/rootdir.h"
-#include "runtime/process.h"
+#include "runtime/base/rootdir.h"
+#include "runtime/base/process.h"
 #include "test_env.h"
 
 namespace norv {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 #include <string>
-#include "runtime/fsops.h"
+#include "runtime/fs/fsops.h"
 
 namespace norv {
 

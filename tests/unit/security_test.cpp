@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "runtime/platform.h"
-#include "runtime/errno.h"
-#include "runtime/security.h"
-#include "runtime/win32.h"
+#include "runtime/base/platform.h"
+#include "runtime/base/errno.h"
+#include "runtime/fs/security.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 namespace {

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/devname.h"
-#include "runtime/errno.h"
-#include "runtime/platform.h"
-#include "runtime/stat.h"
-#include "runtime/fsops.h"
-#include "runtime/win32.h"
+#include "runtime/io/openplan.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/platform.h"
+#include "runtime/fs/stat.h"
+#include "runtime/fs/fsops.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/heap.h"
-#include "runtime/stdio.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/base/heap.h"
+#include "runtime/io/stdio.h"
 
 namespace norv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/process.h"
+#include "runtime/base/process.h"
 
 namespace norv {
 

@@ -18,12 +18,12 @@
 #include "gencat_lib.h"
 #include "replace_file.h"
 
-#include "runtime/diag.h"
-#include "runtime/errno.h"
-#include "runtime/fd.h"
-#include "runtime/locale.h"
-#include "runtime/stdio.h"
-#include "runtime/string.h"
+#include "runtime/msg/diag.h"
+#include "runtime/base/errno.h"
+#include "runtime/io/fd.h"
+#include "runtime/msg/locale.h"
+#include "runtime/io/stdio.h"
+#include "runtime/base/string.h"
 
 namespace norv {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/catalog.h"
-#include "runtime/format.h"
-#include "runtime/number.h"
+#include "runtime/msg/catalog.h"
+#include "runtime/base/format.h"
+#include "runtime/base/number.h"
 
 namespace gencat {
 

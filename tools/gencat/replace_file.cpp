@@ -1,7 +1,7 @@
 #include "replace_file.h"
-#include "runtime/errno.h"
-#include "runtime/platform.h"
-#include "runtime/win32.h"
+#include "runtime/base/errno.h"
+#include "runtime/base/platform.h"
+#include "runtime/base/win32.h"
 
 namespace norv {
 

@@ -2,7 +2,7 @@
 // putting a finished file in place of another, and removing a file.
 #pragma once
 
-#include "runtime/compat.h"
+#include "runtime/base/compat.h"
 
 namespace norv {
 

@@ -1,0 +1,103 @@
+// File status: the POSIX status record filled from what Win32 reports about
+// a path (its find entry, its attributes and, on the NT family, an open
+// handle). The mode word carries the DOS attributes in spare bits, so that a
+// mode read here and given back to chmod or open restores them.
+#pragma once
+
+#include "runtime/base/compat.h"
+#include "runtime/fs/dostime.h"  // time_t
+
+struct _WIN32_FIND_DATAA;  // the find entry of directory reading
+
+namespace norv {
+
+struct stat {
+    uint32_t st_dev;    // drive number: 1 for A ... 26 for Z; 0 for UNC names
+    uint16_t st_ino;    // 3; 2 for a directory known only by its attributes
+    uint32_t st_mode;   // type, permission and attribute bits
+    int16_t st_nlink;   // link count
+    uint16_t st_uid;    // owner number (owner selection only)
+    uint16_t st_gid;    // group number (group selection only)
+    uint64_t st_size;   // the whole size; 0 for directories known by attributes
+    time_t st_atime;    // last access
+    time_t st_mtime;    // last write
+    time_t st_ctime;    // creation
+};
+
+// Mode word.
+enum : uint32_t {
+    S_IFMT_ = 0xF000,
+    S_IFDIR_ = 0x4000,
+    S_IFREG_ = 0x8000,
+    S_PERM_ = 0x1FF,        // permissions: always 0777 ...
+    S_WRITE_ = 0x92,        // ... less these when the file is read-only
+    S_ARCHIVE = 0x200,
+    S_SYSTEM = 0x400,
+    S_HIDDEN = 0x800,
+    S_READONLY = 0x10000,
+    S_OFFLINE = 0x20000,
+    S_TEMPORARY = 0x40000,
+    S_COMPRESSED = 0x80000,
+};
+inline bool s_isdir(uint32_t mode) { return (mode & S_IFMT_) == S_IFDIR_; }
+inline bool s_isreg(uint32_t mode) { return (mode & S_IFMT_) == S_IFREG_; }
+
+// Field-selection word: which optional fields stat computes.
+enum : uint32_t {
+    SF_OWNER = 0x1,     // st_uid from the security descriptor
+    SF_GROUP = 0x2,     // st_gid from the security descriptor
+    SF_ATIME = 0x4,
+    SF_MTIME = 0x8,
+    SF_CTIME = 0x10,
+    SF_DEV = 0x20,      // st_dev from the path
+    SF_LINKS = 0x80,    // link count and index from an open handle (NT)
+    SF_INDEX = 0x200,   // as SF_LINKS, index from the native query
+    SF_PROGRAMS = 0x17C,  // the word of every program
+};
+
+// The process's selection word (SF_PROGRAMS unless a test changed it).
+uint32_t stat_fields();
+// For test programs only: selects other fields. The programs never call it.
+void stat_select_fields(uint32_t word);
+
+// 0, or -1 with errno: 1 for a NULL path; 2 for an empty one or one with
+// wild cards; -2 when the full name does not fit 260 bytes; otherwise the
+// system's error.
+int stat(const char *path, struct stat *st);
+
+// The record of an entry that directory reading has fetched: `dir` is the
+// directory's path as the reader keeps it (ending in a separator, or a bare
+// "X:"), `dir_length` its length, `entry` the current find entry. Nothing is
+// queried; st_dev is 0. 0, or -1 with errno -2 when the composed name would
+// be longer than 258 characters.
+int stat_dirent(const char *dir, size_t dir_length, const _WIN32_FIND_DATAA *entry,
+                struct stat *st);
+
+// 1 when the system reports attributes for `name`, else 0.
+int file_exists(const char *name);
+
+// Seconds since 1970 of a DOS date and time (years 1980-2107; two-second
+// grain).
+time_t dos_to_unix_time(uint16_t date, uint16_t time);
+
+// Pure pieces, exposed for tests.
+
+// The mode word of a set of file attributes.
+uint32_t attributes_to_mode(uint32_t attributes);
+
+// True when a FILETIME (100 ns units since 1601) lies in the DOS range
+// 1980-01-01 00:00:00 to 2107-12-31 23:59:59.99.
+bool filetime_in_dos_range(uint64_t filetime);
+
+// Drive number of a full name: 1-26 for "X:...", 0 for a UNC name, -1 when
+// only the current directory can tell.
+int drive_number_of(const char *name);
+
+// The Windows 95 repair of a full name (`given` is what the caller passed).
+void win95_repair(const char *given, char *full);
+
+// True when the Windows 95 family lists `name` wrongly as its first entry
+// and its attributes are to be asked instead (roots and share roots).
+bool win95_root_shape(const char *name);
+
+} // namespace norv
