@@ -14,9 +14,6 @@
 
 namespace norv {
 
-uint32_t copy_options;
-bool copy_force_retries;
-
 namespace {
 
 // The drive of a target path: 1-26 for a leading "X:", else 0 (current).

@@ -1,32 +1,15 @@
-// The per-file layer of the copy engine shared by cp and mv: the option word
-// both programs fill in, the copy of one file to one target path, the system
+// The per-file layer of the copy engine shared by cp and mv (its options
+// and shared state are in state.h): the copy of one file to one target path, the system
 // copy primitive, the same-file test, the free-space query and the yes/no
 // prompt. Results follow the engine's rule: 0 done, 1 this file failed (the
 // run goes on), 2 stop the whole run.
 #pragma once
 
 #include "runtime/base/compat.h"
+#include "copyengine/state.h"
 #include "runtime/fs/stat.h"
 
 namespace norv {
-
-// The copy option word. It starts at 0; the programs' option parsing sets
-// it and every engine step reads it.
-enum : uint32_t {
-    COPY_FORCE = 0x001,        // cp: delete and retry a target that refused the copy; mv: never ask
-    COPY_INTERACTIVE = 0x002,  // ask before replacing an existing target
-    COPY_REMOVABLE = 0x004,    // check free space, make parents, delete the target first
-    COPY_TIMES = 0x008,        // carry the source's times and attributes over
-    COPY_PERMS = 0x010,        // as COPY_TIMES; directories also keep mode and access time
-    COPY_RECURSIVE = 0x020,    // copy directories as trees
-    COPY_SPECIAL = 0x080,      // set with recursion by cp -R; nothing acts on it
-    COPY_VERBOSE = 0x100,      // print "source -> target" per file
-};
-extern uint32_t copy_options;
-
-// cp sets this: with COPY_FORCE, copy_file deletes a target that refused
-// the copy and tries once more. mv leaves it off.
-extern bool copy_force_retries;
 
 // Copies the non-directory `source` (its status in `st`) to `target`
 // (`target_st` its status, NULL when it does not exist): 0, 1 or 2.
@@ -46,11 +29,6 @@ int m_cp(const char *source, const char *target, const struct stat *st, int pres
 // without regard to case, and also when a name cannot be made canonical.
 // 0 when they are different files.
 int same_file(const char *source, const char *target);
-
-// The canonical-name buffers filled by same_file (source first).
-enum : size_t { CANONICAL_SIZE = 328 };
-extern char canonical_source[CANONICAL_SIZE];
-extern char canonical_target[CANONICAL_SIZE];
 
 // Writes the canonical form of `path` ("x:/dir/name", "//host/share/name")
 // into `buffer` (CANONICAL_SIZE bytes) and returns it; NULL (errno -2) when

@@ -14,9 +14,6 @@
 
 namespace norv {
 
-const CopyProgram *copy_program;
-bool tree_move;
-
 namespace {
 
 // The tree copy's state, set by copy_entry before a walk.
@@ -63,6 +60,8 @@ int current_umask()
 // because it is much the cheaper query.
 bool status_of(const char *path, struct stat *st) { return file_exists(path) && stat(path, st) == 0; }
 
+// A directory gets its mode and times only after its contents: copying
+// the entries would change its times, and a read-only mode could refuse them.
 int leave_directory(const char *path, struct stat *rec, const char *target, bool exists,
                     const struct stat *tst)
 {

@@ -4,29 +4,10 @@
 #pragma once
 
 #include "runtime/base/compat.h"
+#include "copyengine/state.h"
 #include "runtime/fs/stat.h"
 
 namespace norv {
-
-// The program's per-file step (cp's copy step, mv's move_entry): source,
-// its status with the compressed and archive bits cleared, target, target
-// status or NULL. 0, 1 or 2 as copy_file.
-using PerFileStep = int (*)(const char *source, const struct stat *st, const char *target,
-                            const struct stat *target_st);
-
-// What the driver needs to know about the program running it.
-struct CopyProgram {
-    const char *letters;  // option letters shown in the usage ("cfimprRv")
-    PerFileStep step;
-    bool move;            // mv: a source that is the target directory is refused (249)
-};
-
-// The program the driver runs for; set by copy_driver.
-extern const CopyProgram *copy_program;
-
-// mv sets this around a tree copy that moves: each source directory is
-// removed after its entries.
-extern bool tree_move;
 
 // Prints the usage (message 262) for `letters`; returns 2.
 int copy_usage(const char *letters);

@@ -14,8 +14,6 @@
 
 namespace norv {
 
-bool stdin_is_terminal;
-
 namespace {
 
 const int ERROR_CURRENT_DIRECTORY_ = 16;  // "The directory cannot be removed."

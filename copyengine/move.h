@@ -4,17 +4,10 @@
 #pragma once
 
 #include "runtime/base/compat.h"
+#include "copyengine/state.h"
 #include "runtime/fs/stat.h"
 
 namespace norv {
-
-// Whether standard input is a terminal; mv notes it at start. A target that
-// is not writable is asked about only then.
-extern bool stdin_is_terminal;
-
-// The options a move across drives adds for its copy: times, permissions,
-// recursion and special files.
-enum : uint32_t { MOVE_COPY_OPTIONS = 0x0B8 };
 
 // Moves `source` (its status `st`) to `target` (`target_st` its status, or
 // NULL when it does not exist). 0 moved or skipped by the user, 1 failed,

@@ -17,9 +17,6 @@
 
 namespace norv {
 
-char canonical_source[CANONICAL_SIZE];
-char canonical_target[CANONICAL_SIZE];
-
 namespace {
 
 DWORD share_all() { return FILE_SHARE_READ | FILE_SHARE_WRITE | (is_win95() ? 0 : FILE_SHARE_DELETE); }
