@@ -23,7 +23,7 @@ unzip -q "$zip" -d "$work/root" || { echo "FAIL unzip $zip"; exit 1; }
 (cd "$work/root" && sha256sum --quiet -c SHA256SUMS) || bad "SHA256SUMS does not match the files"
 [ "$(grep -c $'\r$' "$work/root/README.txt")" = "$(wc -l < "$work/root/README.txt")" ] ||
   bad "README.txt has a line without CR LF"
-bash "$top/tests/shell/imports.sh" "$objdump" "$work/root"/bin/*.exe >/dev/null || bad "imports"
+imports=$(bash "$top/tests/shell/imports.sh" "$objdump" "$work/root"/bin/*.exe) || bad "$imports"
 
 # A fresh prefix (made by the first run), with drive N: for the test's folder.
 wine_run cmd /c exit >/dev/null 2>&1
