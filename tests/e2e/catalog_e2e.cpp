@@ -52,7 +52,7 @@ struct Root {
             CreateDirectoryA(d.c_str(), nullptr);
         }
         CreateDirectoryA((d + "\\" + lang).c_str(), nullptr);
-        harness::write_file(dir + "\\msgs.src", source);
+        support::write_file(dir + "\\msgs.src", source);
         harness::Run how;
         how.command_line = "gencat " + catalog_path(lang) + " " + dir + "\\msgs.src";
         harness::Result r = harness::run(harness::program("gencat"), how);
@@ -100,7 +100,7 @@ TEST(CatalogE2e, LookupBetweenFailureAndReportKeepsErrno)
     Root root;
     root.install("fr_FR", FRENCH);
     harness::Result r = root.probe("missing nothing.here", "fr_FR");
-    EXPECT_EQ(r.err, "probe: impossible d'ouvrir nothing.here: " + harness::system_text(2) + "\r\n");
+    EXPECT_EQ(r.err, "probe: impossible d'ouvrir nothing.here: " + support::system_text(2) + "\r\n");
     EXPECT_EQ(r.status, 1u);
 }
 
@@ -108,33 +108,33 @@ TEST(CatalogE2e, DamagedCatalogFallsBackToTheDefaultText)
 {
     Root root;
     root.install("fr_FR", FRENCH);
-    std::string image = harness::read_file(root.catalog_path("fr_FR"));
+    std::string image = support::read_file(root.catalog_path("fr_FR"));
     ASSERT_GT(image.size(), 17u);
 
     std::string bad = image;
     bad[bad.size() - 4] = (char)0xF0;   // the set index lies past the end
-    harness::write_file(root.catalog_path("fr_FR"), bad);
+    support::write_file(root.catalog_path("fr_FR"), bad);
     EXPECT_EQ(root.probe("option x", "fr_FR").err, "probe: Unknown option \"-x\"\r\n");
 
-    harness::write_file(root.catalog_path("fr_FR"), image.substr(0, image.size() / 2));
+    support::write_file(root.catalog_path("fr_FR"), image.substr(0, image.size() / 2));
     EXPECT_EQ(root.probe("lookup 7 seven", "fr_FR").out, "seven\r\n");
 
-    harness::write_file(root.catalog_path("fr_FR"), "not a catalog at all");
+    support::write_file(root.catalog_path("fr_FR"), "not a catalog at all");
     harness::Result r = root.probe("missing nothing.here", "fr_FR");
-    EXPECT_EQ(r.err, "probe: cannot open nothing.here: " + harness::system_text(2) + "\r\n");
+    EXPECT_EQ(r.err, "probe: cannot open nothing.here: " + support::system_text(2) + "\r\n");
 }
 
 TEST(CatalogE2e, FatalReportEndsWithStatusOne)
 {
     Root root;
     harness::Result r = root.probe("fatal \"!cannot open %s\" foo 5");
-    EXPECT_EQ(r.err, "probe: cannot open foo: " + harness::system_text(5) + "\r\n");
+    EXPECT_EQ(r.err, "probe: cannot open foo: " + support::system_text(5) + "\r\n");
     EXPECT_EQ(r.status, 1u);
     r = root.probe("fatal \"no system text %s\" foo 5");
     EXPECT_EQ(r.err, "probe: no system text foo\r\n");
     EXPECT_EQ(r.status, 1u);
     r = root.probe("fatal \"3581##!memory allocation failure\" x 8");
-    EXPECT_EQ(r.err, "probe: memory allocation failure: " + harness::system_text(8) + "\r\n");
+    EXPECT_EQ(r.err, "probe: memory allocation failure: " + support::system_text(8) + "\r\n");
     EXPECT_EQ(r.status, 1u);
 }
 
@@ -162,9 +162,9 @@ TEST(CatalogE2e, CmpIgnoresATranslationThatTakesOtherArguments)
     Root root;
     root.install("de", "204 EOF on %s %s %s %s %s %s %n\n"
                        "205 %s und %s: Byte %u, Zeile %6lu\\n\n");
-    harness::write_file(root.dir + "\\a", "abc");
-    harness::write_file(root.dir + "\\b", "abcd");
-    harness::write_file(root.dir + "\\c", "abXd");
+    support::write_file(root.dir + "\\a", "abc");
+    support::write_file(root.dir + "\\b", "abcd");
+    support::write_file(root.dir + "\\c", "abXd");
     harness::Run how;
     how.env = root.env;
     how.env->push_back("LANG=de");

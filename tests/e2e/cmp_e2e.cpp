@@ -167,7 +167,7 @@ TEST(Cmp, OpenFailuresUseTheSystemText)
     Cmp t;
     t.file("a", "x");
     auto r = t.run("a missing");
-    EXPECT_EQ(r.err, "cmp: missing: " + harness::system_text(ERROR_FILE_NOT_FOUND) + "\r\n");
+    EXPECT_EQ(r.err, "cmp: missing: " + support::system_text(ERROR_FILE_NOT_FOUND) + "\r\n");
     EXPECT_EQ(r.status, 3u);
     CreateDirectoryA(t.path("dir").c_str(), nullptr);
     r = t.run("dir a");
@@ -203,7 +203,7 @@ TEST(Cmp, ReadErrorInTheMiddleIsTrouble)
         CloseHandle(server);
         EXPECT_EQ(r.out, "");
         std::string want = "cmp: " + name + ": " +
-                           harness::system_text(ERROR_PIPE_NOT_CONNECTED) + "\r\n";
+                           support::system_text(ERROR_PIPE_NOT_CONNECTED) + "\r\n";
         EXPECT_EQ(r.err, *opts ? "" : want);
         EXPECT_EQ(r.status, 3u);
     }

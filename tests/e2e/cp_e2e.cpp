@@ -18,54 +18,7 @@ using harness::unix_run;
 
 const std::string USAGE = "Usage: cp [-cfimprRv] file1 [file2 ...] target\r\n";
 
-std::string error_line(const std::string &message, unsigned long code)
-{
-    return "cp: " + message + ": " + harness::system_text(code) + "\r\n";
-}
-
-struct Cp : harness::Workspace {
-    Cp() : Workspace("cp") {}
-    void folder(const std::string &name) const { CreateDirectoryA(path(name).c_str(), nullptr); }
-    DWORD attributes(const std::string &name) const
-    {
-        return GetFileAttributesA(path(name).c_str());
-    }
-    // Read-only last: Wine keeps hidden and system only while the file is
-    // writable.
-    void set_attributes(const std::string &name, DWORD a) const
-    {
-        SetFileAttributesA(path(name).c_str(), a & ~FILE_ATTRIBUTE_READONLY);
-        SetFileAttributesA(path(name).c_str(), a);
-    }
-    std::string read(const std::string &name) const { return harness::read_file(path(name)); }
-    // Last write and access times in 100 ns units.
-    void times(const std::string &name, ULONGLONG *write, ULONGLONG *access = nullptr) const
-    {
-        WIN32_FILE_ATTRIBUTE_DATA d{};
-        GetFileAttributesExA(path(name).c_str(), GetFileExInfoStandard, &d);
-        *write = (ULONGLONG)d.ftLastWriteTime.dwHighDateTime << 32 | d.ftLastWriteTime.dwLowDateTime;
-        if (access)
-            *access = (ULONGLONG)d.ftLastAccessTime.dwHighDateTime << 32 |
-                      d.ftLastAccessTime.dwLowDateTime;
-    }
-    void set_times(const std::string &name, ULONGLONG t) const
-    {
-        HANDLE h = CreateFileA(path(name).c_str(), FILE_WRITE_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        FILETIME ft{(DWORD)t, (DWORD)(t >> 32)};
-        SetFileTime(h, nullptr, &ft, &ft);
-        CloseHandle(h);
-    }
-    // Gives a Unix permission mode to a file or folder of the workspace.
-    void unix_mode(const std::string &name, const char *mode) const
-    {
-        ASSERT_TRUE(unix_run(std::string("chmod ") + mode + " " + unix_name(path(name))));
-    }
-};
-
-// 2001-02-03 04:05:06 UTC as a FILETIME.
-const ULONGLONG OLD_TIME = 126257259060000000ull;
+using harness::OLD_TIME;
 
 ULONGLONG now_filetime()
 {
@@ -76,7 +29,7 @@ ULONGLONG now_filetime()
 
 TEST(Cp, UsageErrors)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("a", "x");
     t.file("b", "y");
     struct Case { const char *words; std::string err; } cases[] = {
@@ -97,7 +50,7 @@ TEST(Cp, UsageErrors)
 
 TEST(Cp, TrailingSeparatorOnTheTarget)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("a", "data");
     t.file("f", "old");
     t.folder("d");
@@ -116,13 +69,13 @@ TEST(Cp, TrailingSeparatorOnTheTarget)
 
 TEST(Cp, FilesIntoADirectoryVerboseAndAMissingSource)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("a", "A");
     t.file("b", "B");
     t.folder("d");
     auto r = t.run("-v a missing b d");
     EXPECT_EQ(r.out, "a -> d/a\r\nb -> d/b\r\n");
-    EXPECT_EQ(r.err, error_line("missing", ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(r.err, t.error_line("missing", ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("d\\a"), "A");
     EXPECT_EQ(t.read("d\\b"), "B");
@@ -131,7 +84,7 @@ TEST(Cp, FilesIntoADirectoryVerboseAndAMissingSource)
 // A target name that would not fit the platform's limit ends the run.
 TEST(Cp, TargetNameTooLong)
 {
-    Cp t;
+    harness::Workspace t("cp");
     std::string deep = "d";
     while (t.path(deep).size() < 240)
         deep += "\\" + std::string(20, 'd');
@@ -152,7 +105,7 @@ TEST(Cp, TargetNameTooLong)
 
 TEST(Cp, DirectoryWithoutRecursionIsNotCopied)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     auto r = t.run("src dst");
     EXPECT_EQ(r.err, "cp: \"src\" is a directory (not copied)\r\n");
@@ -169,7 +122,7 @@ TEST(Cp, AttributesAndTimesCarriedOnlyWhenAsked)
         {"", false}, {"-m", true}, {"-p", true},
     };
     for (const Case &c : cases) {
-        Cp t;
+        harness::Workspace t("cp");
         t.file("s", "data");
         t.set_times("s", OLD_TIME);
         t.set_attributes("s", kept);
@@ -179,8 +132,7 @@ TEST(Cp, AttributesAndTimesCarriedOnlyWhenAsked)
         EXPECT_EQ(r.err, "") << c.options;
         EXPECT_EQ(r.status, 0u) << c.options;
         EXPECT_EQ(t.read("t"), "data");
-        ULONGLONG written;
-        t.times("t", &written);
+        ULONGLONG written = t.write_time("t");
         EXPECT_EQ(t.attributes("t") & kept, c.carried ? kept : 0u) << c.options;
         EXPECT_TRUE(t.attributes("t") & FILE_ATTRIBUTE_ARCHIVE);
         if (c.carried)
@@ -196,7 +148,7 @@ TEST(Cp, AttributesAndTimesCarriedOnlyWhenAsked)
 // refused (status 1) and the file is intact, with or without -f and -c.
 TEST(Cp, SameFileMatrix)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("a", "precious");
     t.file("LongFileName.text", "precious");
     t.folder("sub");
@@ -230,12 +182,12 @@ TEST(Cp, SameFileMatrix)
 
 TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("s", "new");
     t.file("t", "old");
     t.set_attributes("t", FILE_ATTRIBUTE_READONLY);
     auto r = t.run("s t");
-    EXPECT_EQ(r.err, error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.err, t.error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("t"), "old");
     r = t.run("-f s t");
@@ -245,10 +197,11 @@ TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
     EXPECT_FALSE(t.attributes("t") & FILE_ATTRIBUTE_READONLY);
 }
 
-// A source that cannot be read is no reason to delete the target.
-TEST(Cp, ForceNeverDeletesTheTargetForTheSourcesFault)
+// A source that cannot be read is no reason to delete the target: one
+// locked by another handle, and one without Unix read permission.
+TEST(Cp, ForceNeverDeletesTheTargetForALockedSource)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("s", "new");
     t.file("t", "old");
     t.file("ro", "old");
@@ -258,18 +211,24 @@ TEST(Cp, ForceNeverDeletesTheTargetForTheSourcesFault)
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     for (const char *target : {"t", "ro"}) {
         auto r = t.run(std::string("-f s ") + target);
-        EXPECT_EQ(r.err, error_line(std::string("Error copying file s to ") + target,
-                                    ERROR_SHARING_VIOLATION)) << target;
+        EXPECT_EQ(r.err, t.error_line(std::string("Error copying file s to ") + target,
+                                      ERROR_SHARING_VIOLATION)) << target;
         EXPECT_EQ(r.status, 1u);
         EXPECT_EQ(t.read(target), "old") << target;
     }
     CloseHandle(lock);
-    // An unreadable source (no Unix read permission) is the same case.
-    t.unix_mode("s", "000");
+}
+
+TEST(Cp, ForceNeverDeletesTheTargetForAnUnreadableSource)
+{
+    harness::Workspace t("cp");
+    t.file("s", "new");
+    t.file("ro", "old");
+    t.set_attributes("ro", FILE_ATTRIBUTE_READONLY);
+    harness::UnixMode unreadable(t.path("s"), "000", "644");
     auto r = t.run("-f s ro");
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("ro"), "old");
-    t.unix_mode("s", "644");
 }
 
 TEST(Cp, InteractiveAnswers)
@@ -279,7 +238,7 @@ TEST(Cp, InteractiveAnswers)
         {"maybe\n", false},
     };
     for (const Case &c : cases) {
-        Cp t;
+        harness::Workspace t("cp");
         t.file("s", "new");
         t.file("t", "old");
         auto r = t.run("-i s t", c.input);
@@ -287,7 +246,7 @@ TEST(Cp, InteractiveAnswers)
         EXPECT_EQ(r.status, 0u) << c.input;
         EXPECT_EQ(t.read("t"), c.replaced ? "new" : "old") << c.input;
     }
-    Cp t;
+    harness::Workspace t("cp");
     t.file("s", "new");
     auto r = t.run("-i s fresh", "");
     EXPECT_EQ(r.err, "");  // nothing to replace, nothing asked
@@ -296,7 +255,7 @@ TEST(Cp, InteractiveAnswers)
 
 TEST(Cp, RemovableCopyMakesParentsAndReplaces)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.file("s", "new");
     t.folder("d");
     t.file("d\\t", "an old and longer text");
@@ -309,14 +268,14 @@ TEST(Cp, RemovableCopyMakesParentsAndReplaces)
     EXPECT_EQ(t.read("d\\t"), "new");
     t.file("f", "a file");
     r = t.run("-c s f/t");
-    EXPECT_EQ(r.err, error_line("cannot create parent directory for target \"f/t\"",
+    EXPECT_EQ(r.err, t.error_line("cannot create parent directory for target \"f/t\"",
                                 ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(r.status, 2u);
 }
 
 TEST(Cp, TreeIntoExistingAndNewDirectory)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     t.folder("src\\sub");
     t.file("src\\a", "A");
@@ -340,7 +299,7 @@ TEST(Cp, TreeIntoExistingAndNewDirectory)
 
 TEST(Cp, DirectoryTimesAreSetAfterTheirContents)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     t.folder("src\\sub");
     t.file("src\\sub\\f", "F");
@@ -349,16 +308,13 @@ TEST(Cp, DirectoryTimesAreSetAfterTheirContents)
     auto r = t.run("-m -r src dst");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0u);
-    ULONGLONG written;
-    t.times("dst", &written);
-    EXPECT_EQ(written, OLD_TIME);
-    t.times("dst\\sub", &written);
-    EXPECT_EQ(written, OLD_TIME);
+    EXPECT_EQ(t.write_time("dst"), OLD_TIME);
+    EXPECT_EQ(t.write_time("dst\\sub"), OLD_TIME);
 }
 
 TEST(Cp, TreeIntoItsOwnSubdirectory)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     t.folder("src\\in");
     t.file("src\\a", "A");
@@ -371,7 +327,7 @@ TEST(Cp, TreeIntoItsOwnSubdirectory)
 
 TEST(Cp, OneFailingFileInATree)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     for (const char *n : {"a", "b", "c"})
         t.file(std::string("src\\") + n, n);
@@ -383,7 +339,7 @@ TEST(Cp, OneFailingFileInATree)
     t.set_attributes("dst\\src\\b", FILE_ATTRIBUTE_READONLY);
     t.file("dst\\src\\sub", "a file where a folder would go");
     auto r = t.run("-r src dst");
-    EXPECT_EQ(r.err, error_line("Error copying file src/b to dst/src/b", ERROR_ACCESS_DENIED) +
+    EXPECT_EQ(r.err, t.error_line("Error copying file src/b to dst/src/b", ERROR_ACCESS_DENIED) +
                          "cp: target \"dst/src/sub\" is not a directory\r\n");
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("dst\\src\\a"), "a");
@@ -396,15 +352,14 @@ TEST(Cp, OneFailingFileInATree)
 // fails the run; the rest of the tree is copied.
 TEST(Cp, UnreadableListingInATree)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     t.folder("src\\locked");
     t.file("src\\locked\\hidden", "h");
     t.file("src\\z", "Z");
-    t.unix_mode("src\\locked", "300");
+    harness::UnixMode unlisted(t.path("src\\locked"), "300", "755");
     auto r = t.run("-r src dst");
-    t.unix_mode("src\\locked", "755");
-    EXPECT_EQ(r.err, error_line("unreadable directory \"src/locked\"", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.err, t.error_line("unreadable directory \"src/locked\"", ERROR_ACCESS_DENIED));
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("dst\\z"), "Z");
     EXPECT_FALSE(t.exists("dst\\locked\\hidden"));
@@ -414,7 +369,7 @@ TEST(Cp, UnreadableListingInATree)
 // nothing is written past a buffer, the run ends with status 1.
 TEST(Cp, ThreeHundredNestedDirectories)
 {
-    Cp t;
+    harness::Workspace t("cp");
     t.folder("src");
     std::string deep = unix_name(t.path("src"));
     for (int i = 0; i < 300; ++i)

@@ -52,7 +52,7 @@ TEST(GencatE2e, WritesTheCatalogLayout)
     harness::Result r = g.run("small.cat small.msg");
     EXPECT_EQ(r.status, 0u);
     EXPECT_EQ(r.out + r.err, "");
-    EXPECT_EQ(harness::read_file(g.path("small.cat")), small_catalog());
+    EXPECT_EQ(support::read_file(g.path("small.cat")), small_catalog());
     EXPECT_FALSE(g.exists("small.cat.tmp"));
 
     // From standard input to standard output: the same bytes, untranslated.
@@ -68,7 +68,7 @@ TEST(GencatE2e, MergesIntoAnExistingCatalog)
     g.file("two.msg", "$ second run\n2\n3 third\n");
     ASSERT_EQ(g.run("m.cat one.msg").status, 0u);
     ASSERT_EQ(g.run("m.cat two.msg").status, 0u);
-    std::string image = harness::read_file(g.path("m.cat"));
+    std::string image = support::read_file(g.path("m.cat"));
     // Message 2 is gone; 1 and 3 remain, in set 1.
     std::string expected("<gencat>\0first\0third\0", 21);
     expected += words({1, 9, 3, 15, 1, 21, 2, 37});
@@ -78,7 +78,7 @@ TEST(GencatE2e, MergesIntoAnExistingCatalog)
     g.file("three.msg", "1 replaced\n");
     ASSERT_EQ(g.run("n.cat one.msg three.msg").status, 0u);
     expected = std::string("<gencat>\0replaced\0second\0", 25) + words({1, 9, 2, 18, 1, 25, 2, 41});
-    EXPECT_EQ(harness::read_file(g.path("n.cat")), expected);
+    EXPECT_EQ(support::read_file(g.path("n.cat")), expected);
 }
 
 TEST(GencatE2e, MalformedSourceLeavesTheOldCatalog)
@@ -90,7 +90,7 @@ TEST(GencatE2e, MalformedSourceLeavesTheOldCatalog)
     harness::Result r = g.run("c.cat good.msg bad.msg");
     EXPECT_EQ(r.err, "gencat: bad.msg:2: unknown directive \"$bogus\"\r\n");
     EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(harness::read_file(g.path("c.cat")), small_catalog());
+    EXPECT_EQ(support::read_file(g.path("c.cat")), small_catalog());
     EXPECT_FALSE(g.exists("c.cat.tmp"));
 
     g.file("quote.msg", "$quote \"\n\n7 \"open\\\nstill open\n");
@@ -109,7 +109,7 @@ TEST(GencatE2e, UnreadableInputsAreReported)
 {
     Gencat g;
     harness::Result r = g.run("x.cat nothere.msg");
-    EXPECT_EQ(r.err, "gencat: nothere.msg: " + harness::system_text(2) + "\r\n");
+    EXPECT_EQ(r.err, "gencat: nothere.msg: " + support::system_text(2) + "\r\n");
     EXPECT_EQ(r.status, 1u);
     EXPECT_FALSE(g.exists("x.cat"));
 
@@ -119,7 +119,7 @@ TEST(GencatE2e, UnreadableInputsAreReported)
     r = g.run("text.cat good.msg");
     EXPECT_EQ(r.err, "gencat: text.cat: not a message catalog\r\n");
     EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(harness::read_file(g.path("text.cat")), "some text\n");
+    EXPECT_EQ(support::read_file(g.path("text.cat")), "some text\n");
 }
 
 TEST(GencatE2e, TooManySets)

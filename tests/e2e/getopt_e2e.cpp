@@ -52,37 +52,21 @@ TEST(GetoptMessages, ProgramNamedAsInvoked)
     EXPECT_EQ(r.err, "C:\\tools\\CP.EXE: Unknown option -q\r\n");
 }
 
-TEST(GetoptMessages, PlusForms)
+// The parse and the messages it chooses are the unit tests' (getopt_test);
+// here only what the printer adds: the text of each message kind on
+// standard error, and none when opterr is 0.
+TEST(GetoptMessages, PlusArgumentMissing)
 {
-    auto r = run_probe("+ab", "prog +ax -b");
-    EXPECT_EQ(r.err, "prog: Unknown option +x\r\n");
-    EXPECT_EQ(r.out, "a ? b end@3\r\n");
-    r = run_probe("+m:", "prog +m");
-    EXPECT_EQ(r.err, "prog: Option +m argument missing\r\n");
-    r = run_probe("a+", "prog -a +");
+    auto r = run_probe("a+", "prog -a +");
     EXPECT_EQ(r.err, "prog: Option + argument missing\r\n");
     EXPECT_EQ(r.out, "a ? end@3\r\n");
 }
 
-TEST(GetoptMessages, SilentModeAndOpterrPrintNothing)
+TEST(GetoptMessages, OpterrZeroPrintsNothing)
 {
-    auto r = run_probe(":m:p", "mkdir -x -m");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "? : end@3\r\n");
-    r = run_probe("m:p", "mkdir -x -m", false);
+    auto r = run_probe("m:p", "mkdir -x -m", false);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "? ? end@3\r\n");
-}
-
-TEST(GetoptMessages, OperandsAndTheEndOfOptions)
-{
-    auto r = run_probe("m:p", "mkdir -pm 755 dir");
-    EXPECT_EQ(r.out, "p m=755 end@3\r\n");
-    r = run_probe("ab", "prog -a -- -b");
-    EXPECT_EQ(r.out, "a end@3\r\n");
-    r = run_probe("a;", "prog -afoo -a foo");
-    EXPECT_EQ(r.out, "a=foo a end@3\r\n");
-    EXPECT_EQ(r.err, "");
 }
 
 // A French catalog for the messages locale only: the locale name that
@@ -96,7 +80,7 @@ TEST(GetoptMessages, TranslatedThroughTheMessagesLocale)
         d += part;
         CreateDirectoryA(d.c_str(), nullptr);
     }
-    harness::write_file(root + "\\msgs.src",
+    support::write_file(root + "\\msgs.src",
                         "$set 1\n"
                         "613 %s: option inconnue %c%c\\n\n"
                         "614 %s: argument manquant pour l'option %c%c\\n\n"

@@ -19,7 +19,7 @@ struct Folder {
 
     void file(const std::string &name, const std::string &data = "") const
     {
-        harness::write_file(dir + "\\" + name, data);
+        support::write_file(dir + "\\" + name, data);
     }
     void folder(const std::string &name) const
     {
@@ -123,7 +123,7 @@ TEST(GlobStartup, CmpComparesExpandedOperands)
     EXPECT_EQ(r.out, "one.dat two.dat differ: char 3, line 1\r\n");
     EXPECT_EQ(r.status, 1u);
     r = f.run("cmp", "'*.dat' two.dat");  // quoted: no such file
-    EXPECT_EQ(r.err, "cmp: *.dat: " + harness::system_text(ERROR_FILE_NOT_FOUND) + "\r\n");
+    EXPECT_EQ(r.err, "cmp: *.dat: " + support::system_text(ERROR_FILE_NOT_FOUND) + "\r\n");
     EXPECT_EQ(r.status, 3u);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace harness {
@@ -62,39 +63,6 @@ struct Pipe {
     }
 };
 
-void remove_tree(const std::string &dir)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = dir + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                remove_tree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-}
-
-std::vector<std::string> &scratch_dirs()
-{
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-
-void remove_scratch_dirs()
-{
-    for (const std::string &d : scratch_dirs())
-        remove_tree(d);
-}
-
 } // namespace
 
 std::string program(const char *name)
@@ -104,49 +72,10 @@ std::string program(const char *name)
 
 std::string scratch_dir()
 {
-    static int serial;
-    char tmp[MAX_PATH];
-    GetTempPathA(sizeof tmp, tmp);
-    std::string dir = std::string(tmp) + "norv_e2e_" + std::to_string(GetCurrentProcessId()) +
-                      "_" + std::to_string(++serial);
-    remove_tree(dir);
-    CreateDirectoryA(dir.c_str(), nullptr);
-    if (scratch_dirs().empty())
-        std::atexit(remove_scratch_dirs);
-    scratch_dirs().push_back(dir);
-    return dir;
-}
-
-std::string read_file(const std::string &path)
-{
-    std::string data;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return data;
-    drain(h, &data);
-    CloseHandle(h);
-    return data;
-}
-
-void write_file(const std::string &path, const std::string &data)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD put = 0;
-    if (!data.empty())
-        WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
-    CloseHandle(h);
-}
-
-std::string system_text(unsigned long code)
-{
-    char *buf = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, code, 0, (LPSTR)&buf, 0, nullptr);
-    std::string s = buf ? buf : "";
-    LocalFree(buf);
-    return s;
+    // Kept until the test program ends, then removed with their contents.
+    static std::vector<std::unique_ptr<support::ScratchDir>> dirs;
+    dirs.push_back(std::make_unique<support::ScratchDir>("e2e"));
+    return dirs.back()->path;
 }
 
 Workspace::Workspace(std::string program_name)
@@ -156,7 +85,7 @@ Workspace::Workspace(std::string program_name)
 
 void Workspace::file(const std::string &name, const std::string &data) const
 {
-    write_file(path(name), data);
+    support::write_file(path(name), data);
 }
 
 bool Workspace::exists(const std::string &name) const
@@ -327,5 +256,13 @@ MappedDrive::MappedDrive(char letter, const std::string &folder)
 }
 
 MappedDrive::~MappedDrive() { unix_run("rm -f " + link); }
+
+UnixMode::UnixMode(const std::string &path, const char *mode, const char *restore)
+    : name(unix_name(path)), restore(restore)
+{
+    EXPECT_TRUE(unix_run(std::string("chmod ") + mode + " " + name)) << path;
+}
+
+UnixMode::~UnixMode() { unix_run("chmod " + restore + " " + name); }
 
 } // namespace harness

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace harness {
 
 struct Run {
@@ -44,14 +46,6 @@ std::string program(const char *name);
 // removed with its contents at the end of the test program.
 std::string scratch_dir();
 
-// Reads or writes a whole file.
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &data);
-
-// The system's text for a Win32 error code as the runtime prints it:
-// exactly FormatMessageA's text, the blank it leaves at the end included.
-std::string system_text(unsigned long code);
-
 // A program run by name in a scratch folder of its own: files are made
 // there, and the program starts there with the command line
 // "<program> <words>".
@@ -62,9 +56,30 @@ struct Workspace {
 
     std::string path(const std::string &name) const { return dir + "\\" + name; }
     void file(const std::string &name, const std::string &data) const;
+    void folder(const std::string &name) const { CreateDirectoryA(path(name).c_str(), nullptr); }
     bool exists(const std::string &name) const;
     Result run(const std::string &words, const std::string &input = "") const;
+
+    // The helpers of support/files.h on names inside the workspace.
+    std::string read(const std::string &name) const { return support::read_file(path(name)); }
+    DWORD attributes(const std::string &name) const { return support::attributes(path(name)); }
+    void set_attributes(const std::string &name, DWORD a) const
+    {
+        support::set_attributes(path(name), a);
+    }
+    ULONGLONG write_time(const std::string &name) const { return support::write_time(path(name)); }
+    void set_times(const std::string &name, ULONGLONG t) const { support::set_times(path(name), t); }
+    ULONGLONG index(const std::string &name) const { return support::file_index(path(name)); }
+    std::string listing(const std::string &name) const { return support::listing(path(name)); }
+    // "<program>: <message>: <system text>" and a line end.
+    std::string error_line(const std::string &message, unsigned long code) const
+    {
+        return support::error_line(program, message, code);
+    }
 };
+
+// 2001-02-03 04:05:06 UTC as a FILETIME: a time no run of a test makes.
+constexpr ULONGLONG OLD_TIME = 126257259060000000ull;
 
 // The Unix name of a Windows path, through Wine's own export ("" when the
 // name has none).
@@ -84,6 +99,15 @@ struct MappedDrive {
     std::string link;
     MappedDrive(char letter, const std::string &folder);
     ~MappedDrive();
+};
+
+// A Unix permission mode given to a file or folder while the object lives,
+// `restore` given back at its end (also when an assertion ends the test).
+struct UnixMode {
+    std::string name;
+    std::string restore;
+    UnixMode(const std::string &path, const char *mode, const char *restore);
+    ~UnixMode();
 };
 
 // The current process's environment as a list of entries (for building

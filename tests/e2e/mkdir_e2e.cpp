@@ -28,7 +28,7 @@ const std::string USAGE = "Usage: mkdir [-m mode] [-p] directory ...\r\n";
 
 std::string failure(const std::string &operand, unsigned long code)
 {
-    return "mkdir: directory \"" + operand + "\": " + harness::system_text(code) + "\r\n";
+    return "mkdir: directory \"" + operand + "\": " + support::system_text(code) + "\r\n";
 }
 
 TEST(Mkdir, UsageAndBadModes)
@@ -118,7 +118,7 @@ TEST(Mkdir, FailuresAndTheRest)
     EXPECT_EQ(r.status, 1u);
     EXPECT_TRUE(t.is_dir("c"));
     EXPECT_FALSE(t.exists(huge));
-    EXPECT_EQ(harness::read_file(t.path("f")), "keep");
+    EXPECT_EQ(support::read_file(t.path("f")), "keep");
 }
 
 } // namespace

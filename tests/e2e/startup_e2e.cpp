@@ -51,18 +51,10 @@ harness::Result probe(const std::string &cmdline, std::vector<std::string> env =
 
 Lines args(const harness::Result &r) { return values(r.out, "argv="); }
 
-TEST(StartupQuoting, QuotesJoinAndEmptyWords)
+// The splitting rules are the unit tests' (argv_test); a real process adds
+// the program's own quoted path and a command line longer than 30,000 bytes.
+TEST(StartupQuoting, QuotedProgramPathIsArgvZero)
 {
-    auto r = probe("prog a\"b c\"d 'x y' \"\"");
-    EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(values(r.out, "argc="), Lines{"4"});
-    EXPECT_EQ(args(r), (Lines{"prog", "ab cd", "x y", ""}));
-}
-
-TEST(StartupQuoting, BackslashBeforeQuote)
-{
-    EXPECT_EQ(args(probe("prog \"say \\\"hi\\\"\"")), (Lines{"prog", "say \"hi\""}));
-    EXPECT_EQ(args(probe("prog a\\\"b")), (Lines{"prog", "a\\b"}));
     EXPECT_EQ(args(probe("\"C:\\my dir\\prog.exe\" x")), (Lines{"C:\\my dir\\prog.exe", "x"}));
 }
 
@@ -72,9 +64,8 @@ TEST(StartupQuoting, WildcardWordsWithoutMatchesOrInQuotesPassUnchanged)
               (Lines{"prog", "*.nothing-matches", "*", "[a]"}));
 }
 
-TEST(StartupQuoting, UnbalancedQuotesAndLongLines)
+TEST(StartupQuoting, LongCommandLine)
 {
-    EXPECT_EQ(args(probe("prog 'abc \"def")), (Lines{"prog", "abc \"def"}));
     std::string cmd = "prog";
     for (int i = 0; i < 3000; ++i)
         cmd += " w" + std::to_string(i % 10) + "xxxxxxx";

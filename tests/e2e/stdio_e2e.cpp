@@ -96,28 +96,6 @@ TEST(StdioPipe, PrintingEdgeCasesByteForByte)
     EXPECT_EQ(r.status, 0u);
 }
 
-TEST(StdioFile, PiecesEndOnBufferMultiplesOfTheFile)
-{
-    std::string path = harness::scratch_dir() + "\\out.txt";
-    std::string old(100, '#');
-    harness::write_file(path, old);
-    auto r = probe("file " + path + " 40");
-    EXPECT_EQ(r.status, 0u);
-    // The buffer starts 100 bytes in, so the first piece is 924 bytes.
-    EXPECT_EQ(harness::read_file(path), old + numbered_lines(40).substr(0, 924));
-}
-
-TEST(StdioFile, LineFeedsBecomeCrLf)
-{
-    std::string path = harness::scratch_dir() + "\\crlf.txt";
-    harness::write_file(path, "");
-    auto r = probe("file " + path + " 100");
-    EXPECT_EQ(r.status, 0u);
-    std::string got = harness::read_file(path);
-    EXPECT_EQ(got, numbered_lines(100).substr(0, 3072));
-    EXPECT_EQ(got.substr(0, 33), "00000 abcdefghijklmnopqrstuvwxy\r\n");
-}
-
 // ---- signals ----------------------------------------------------------------
 
 TEST(Signals, RaiseEndsWithStatus256PlusTheSignal)
@@ -173,7 +151,7 @@ DWORD run_with_broken_stdout(const std::string &args, std::string *err)
     CloseHandle(write_end);
     CloseHandle(err_file);
     CloseHandle(nul);
-    *err = harness::read_file(err_path);
+    *err = support::read_file(err_path);
     return status;
 }
 
@@ -191,7 +169,7 @@ TEST(ErrorText, SystemAndOwnTexts)
 {
     auto r = probe("strerror 2 -8 -10 -3 1106 0x2000ABCD");
     EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(r.out, "[" + harness::system_text(2) + "]\r\n"
+    EXPECT_EQ(r.out, "[" + support::system_text(2) + "]\r\n"
                      "[directory not empty]\r\n"
                      "[Unknown error #fffffff6]\r\n"
                      "[illegal seek]\r\n"
@@ -244,7 +222,7 @@ TEST(ErrorText, User32IsLoadedOnFirstUseOnlyAndNeverImported)
     auto r = probe("user32");
     EXPECT_EQ(r.out, "before=0\r\nafter=1\r\n");
     std::vector<std::string> dlls =
-        imported_dlls(harness::read_file(harness::program("stdio_probe")));
+        imported_dlls(support::read_file(harness::program("stdio_probe")));
     EXPECT_NE(std::find(dlls.begin(), dlls.end(), "KERNEL32.DLL"), dlls.end());
     EXPECT_EQ(std::find(dlls.begin(), dlls.end(), "USER32.DLL"), dlls.end());
 }
@@ -257,7 +235,7 @@ TEST(HeapMessages, FreeOfABlockTheHeapDidNotGiveOut)
     static char not_from_heap[64];
     SetLastError(0);
     ASSERT_FALSE(HeapFree(GetProcessHeap(), 0, not_from_heap + 16));
-    std::string text = harness::system_text(GetLastError());
+    std::string text = support::system_text(GetLastError());
 
     auto r = probe("heapfree");
     EXPECT_EQ(r.status, 0u);

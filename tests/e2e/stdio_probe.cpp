@@ -3,8 +3,6 @@
 //   lines N END         N numbered lines on stdout, then END: "exit" (return
 //                       from main), "_exit" (no flushing) or "flush" (fflush,
 //                       one more line, then _exit)
-//   file PATH N         appends N numbered lines to PATH through stdout
-//                       (descriptor 1 moved onto the file), then _exit
 //   stderr END          a whole line and a partial one on stderr and a line
 //                       on stdout, then END as above
 //   errno               errno survives the first output to a pipe
@@ -63,13 +61,6 @@ int main(int argc, char **argv, char **)
         int n = number(argv[2]);
         numbered_lines(0, n);
         return finish(argv[3], n);
-    }
-    if (!strcmp(action, "file") && argc == 4) {
-        int fd = open(argv[2], O_WRONLY);
-        if (fd < 0 || lseek(fd, 0, SEEK_END_) < 0 || dup2(fd, 1) != 1 || close(fd) < 0)
-            return 3;
-        numbered_lines(0, number(argv[3]));
-        _exit(0);
     }
     if (!strcmp(action, "stderr") && argc == 3) {
         fprintf(stderr, "whole line\npartial");

@@ -14,7 +14,7 @@ namespace {
 TEST(Unprivileged, ReadOnlyFileDoesNotOpenForWriting)
 {
     std::string name = harness::scratch_dir() + "\\readonly.txt";
-    harness::write_file(name, "kept");
+    support::write_file(name, "kept");
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
     harness::Run how;
     how.command_line = "p";
@@ -22,8 +22,8 @@ TEST(Unprivileged, ReadOnlyFileDoesNotOpenForWriting)
     auto r = harness::run(harness::program("startup_probe"), how);
     SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_NE(r.out.find("open=-1 errno=5\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, name + ": " + harness::system_text(5) + "\r\n");
-    EXPECT_EQ(harness::read_file(name), "kept");
+    EXPECT_EQ(r.err, name + ": " + support::system_text(5) + "\r\n");
+    EXPECT_EQ(support::read_file(name), "kept");
 }
 
 } // namespace

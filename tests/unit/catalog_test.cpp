@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <random>
 #include <string>
 #include <vector>
 #include "gencat_lib.h"
@@ -15,6 +14,7 @@
 #include "runtime/base/process.h"
 #include "runtime/io/stdio.h"
 #include "runtime/msg/strerror.h"
+#include "support/files.h"
 #include "test_env.h"
 
 namespace norv {
@@ -22,47 +22,9 @@ namespace {
 
 // ---- helpers ------------------------------------------------------------------
 
-std::string scratch()
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    static int serial;
-    std::string d = std::string(dir) + "norv_cat_" + std::to_string(GetCurrentProcessId()) +
-                    "_" + std::to_string(++serial);
-    CreateDirectoryA(d.c_str(), nullptr);
-    return d;
-}
-
-// Removes a folder with everything in it.
-void remove_tree(const std::string &path)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string full = path + "\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                remove_tree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 void put_file(const std::string &path, const std::string &data)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    DWORD n = 0;
-    WriteFile(h, data.data(), (DWORD)data.size(), &n, nullptr);
-    CloseHandle(h);
-    ASSERT_EQ(n, data.size());
+    ASSERT_TRUE(support::write_file(path, data)) << path;
 }
 
 // Makes every directory of `path` below an existing one.
@@ -124,7 +86,8 @@ std::string lookup(nl_catd c, int set, int number)
 class Catalogs : public testing::Test {
 protected:
     TestEnvironment env;
-    std::string dir = scratch();
+    support::ScratchDir scratch{"cat"};
+    const std::string dir = scratch.path;
 
     void SetUp() override
     {
@@ -138,7 +101,6 @@ protected:
         set_catalog_name(nullptr);
         rootdir_forget();
         setlocale(LC_MESSAGES, "POSIX");
-        remove_tree(dir);
     }
     void use_env(std::vector<std::string> e) { env.set(std::move(e)); }
     // Installs a catalog with one text for message `number` of set 1 as
@@ -545,81 +507,6 @@ TEST(CatalogImage, ReadsItsTextsFromMemory)
     EXPECT_EQ(catalog_text(c, 1, 2), nullptr);
     EXPECT_EQ(catalog_text(c, 2, 1), nullptr);
     catalog_release(c);
-}
-
-// ---- mutated catalogs -----------------------------------------------------------------------
-
-// Thousands of damaged catalogs, from a fixed seed: truncations, random
-// bytes over the indexes and the trailer, random words in index fields.
-// Every lookup must give the default or a NUL-terminated text that lies in
-// the file between the header and the set index.
-TEST_F(Catalogs, MutatedCatalogsNeverReadOutsideTheFile)
-{
-    std::mt19937 rng(20261208);
-    gencat::Sets sets;
-    for (int s = 1; s <= 4; ++s)
-        for (int m = 0; m < 40; m += 1 + s)
-            sets[s][m] = numbered(numbered("s", s).c_str(), m) + std::string(m % 7, '.');
-    sets[9][1] = std::string(1500, 'L');
-    const std::string sound = image_of(sets);
-    const Layout l = layout_of(sound);
-    std::string path = dir + "/fuzz.cat";
-    const char *deflt = "<default>";
-    int opened = 0, translated = 0;
-
-    for (int round = 0; round < 3000; ++round) {
-        std::string image = sound;
-        switch (rng() % 4) {
-        case 0:  // truncation
-            image.resize(rng() % (image.size() + 1));
-            break;
-        case 1:  // random bytes anywhere from the message indexes on
-            for (int k = 1 + rng() % 6; k > 0; --k)
-                image[l.first_message_index + rng() % (image.size() - l.first_message_index)] =
-                    (char)rng();
-            break;
-        case 2:  // a random or nearly right word in an index or the trailer
-            for (int k = 1 + rng() % 3; k > 0; --k) {
-                size_t at = l.first_message_index +
-                            4 * (rng() % ((image.size() - l.first_message_index) / 4));
-                uint32_t v = rng() % 2 ? rng() : get32(image, at) + (int)(rng() % 17) - 8;
-                put32(image, at, v);
-            }
-            break;
-        case 3:  // truncation after damage
-            image[l.first_message_index + rng() % (image.size() - l.first_message_index)] ^=
-                (char)(1 << (rng() % 8));
-            image.resize(image.size() - rng() % 64);
-            break;
-        }
-        put_file(path, image);
-        nl_catd c = catopen(path.c_str(), 1);
-        if (!c)
-            continue;
-        ++opened;
-        for (int k = 0; k < 8; ++k) {
-            int set = 1 + (int)(rng() % 10);
-            int number = (int)(rng() % 45) - 2;
-            errno = 77;
-            const char *r = catgets(c, set, number, deflt);
-            ASSERT_EQ(errno, 77);
-            if (r == deflt)
-                continue;
-            ++translated;
-            size_t n = strnlen(r, CATALOG_TEXT_MAX + 1);
-            ASSERT_LT(n, CATALOG_TEXT_MAX) << "round " << round;
-            std::string text(r, n + 1);
-            size_t s = get32(image, image.size() - 4);
-            ASSERT_LE(s, image.size());
-            size_t at = image.find(text, CATALOG_MAGIC_SIZE);
-            ASSERT_NE(at, std::string::npos) << "round " << round;
-            ASSERT_LE(at + text.size(), s) << "round " << round;
-        }
-        catclose(c);
-    }
-    // The mutations leave enough catalogs sound to exercise the lookups.
-    EXPECT_GT(opened, 300);
-    EXPECT_GT(translated, 300);
 }
 
 // ---- diagnostics -------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
 #include "runtime/fs/stat.h"
-#include "scratch_dir.h"
+#include "support/files.h"
 
 namespace norv {
 namespace {
@@ -161,46 +161,27 @@ TEST(CopyRules, FreeSpaceCountsTheOldTargetInSixtyFourBits)
 namespace norv {
 namespace {
 
-std::string contents(const std::string &path)
-{
-    char buffer[64] = "";
-    DWORD got = 0;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    ReadFile(h, buffer, sizeof buffer - 1, &got, nullptr);
-    CloseHandle(h);
-    return std::string(buffer, got);
-}
-
-void put(const std::string &path, const char *text)
-{
-    DWORD put = 0;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    WriteFile(h, text, (DWORD)strlen(text), &put, nullptr);
-    CloseHandle(h);
-}
-
 // A caller that saw no target (mv hands none over) only hints: a target
 // that is there after all is copied over when the copy works, and kept
 // when it fails.
 TEST(CopyEngine, TargetTheCallerDidNotSee)
 {
-    ScratchDir d("copyfile");
+    support::ScratchDir d("copyfile");
     std::string s = d / "s", t = d / "t";
-    put(s, "new");
-    put(t, "old");
+    support::write_file(s, "new");
+    support::write_file(t, "old");
     struct stat st;
     ASSERT_EQ(stat(s.c_str(), &st), 0);
     copy_options = 0;
     HANDLE lock = CreateFileA(s.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 1);
-    EXPECT_EQ(contents(t), "old");
+    EXPECT_EQ(support::read_file(t), "old");
     CloseHandle(lock);
     EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 0);
-    EXPECT_EQ(contents(t), "new");
+    EXPECT_EQ(support::read_file(t), "new");
     std::string fresh = d / "fresh";
     EXPECT_EQ(m_cp(s.c_str(), fresh.c_str(), &st, 0), 0);
-    EXPECT_EQ(contents(fresh), "new");
+    EXPECT_EQ(support::read_file(fresh), "new");
 }
 
 } // namespace

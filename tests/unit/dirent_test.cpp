@@ -7,7 +7,7 @@
 
 #include "runtime/fs/dirent.h"
 #include "runtime/base/errno.h"
-#include "scratch_dir.h"
+#include "support/files.h"
 
 namespace norv {
 namespace {
@@ -27,7 +27,7 @@ std::multiset<std::string> read_all(DIR *d, int *errno_after)
 
 TEST(DirStream, ListsEveryEntryThenEndsWithErrnoUntouched)
 {
-    ScratchDir s("dirent");
+    support::ScratchDir s("dirent");
     s.make("A File");
     s.make("sub", 0, true);
     for (const char *end : {"", "/"}) {
@@ -50,7 +50,7 @@ TEST(DirStream, ListsEveryEntryThenEndsWithErrnoUntouched)
 
 TEST(DirStream, BareDriveListsItsCurrentDirectory)
 {
-    ScratchDir s("dirent_drive");
+    support::ScratchDir s("dirent_drive");
     s.make("only-here");
     char saved[MAX_PATH];
     GetCurrentDirectoryA(sizeof saved, saved);
@@ -71,7 +71,7 @@ TEST(DirStream, BareDriveListsItsCurrentDirectory)
 // without handing the system an invalid search handle.
 TEST(DirStream, FailedListingSetsErrno)
 {
-    ScratchDir s("dirent_gone");
+    support::ScratchDir s("dirent_gone");
     std::string sub = s.make("sub", 0, true);
     DIR *d = opendir(sub.c_str());
     ASSERT_NE(d, nullptr);

@@ -6,17 +6,18 @@
 #include "runtime/io/fd.h"
 #include "runtime/base/platform.h"
 #include "runtime/base/string.h"
+#include "support/files.h"
 
 namespace norv {
 namespace {
 
-// A scratch file name in the Wine prefix's temporary folder.
-std::string temp_name(const char *tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    return std::string(dir) + "norv_fd_" + tag + "_" + std::to_string(GetCurrentProcessId());
-}
+// Sets the creation mask for a scope and puts the old one back, also when
+// an assertion ends the test early.
+struct MaskGuard {
+    int old;
+    explicit MaskGuard(int mask) : old(umask(mask)) {}
+    ~MaskGuard() { umask(old); }
+};
 
 // Closes every descriptor from `from` up that a test opened.
 void close_from(int from)
@@ -26,9 +27,18 @@ void close_from(int from)
             close(fd);
 }
 
+// Files live in a scratch folder of the test's own.
 class Descriptors : public testing::Test {
 protected:
+    support::ScratchDir dir{"fd"};
     void TearDown() override { close_from(3); }
+    // A file holding "abcdef".
+    std::string six_bytes()
+    {
+        std::string name = dir / "six";
+        EXPECT_TRUE(support::write_file(name, "abcdef"));
+        return name;
+    }
 };
 
 TEST_F(Descriptors, DevNullDiscardsWritesOnBothFamilies)
@@ -148,55 +158,60 @@ TEST_F(Descriptors, GrowthThatCannotBeMetFailsWithTooManyOpenFiles)
     EXPECT_EQ(write(fd, "x", 1), 1);
 }
 
-TEST_F(Descriptors, CreateExclusiveTruncateAndReadOnlyMode)
+TEST_F(Descriptors, CreateWritesAndSeeks)
 {
-    std::string name = temp_name("excl");
-    DeleteFileA(name.c_str());
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    int fd = open((dir / "new").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(write(fd, "abcdef", 6), 6);
     EXPECT_EQ(lseek(fd, 0, SEEK_CUR_), 6);
     EXPECT_EQ(lseek(fd, 2, SEEK_SET_), 2);
     EXPECT_EQ(lseek(fd, 0, SEEK_END_), 6);
-    close(fd);
+}
+
+TEST_F(Descriptors, ExclusiveCreateOfAnExistingFileFails)
+{
+    std::string name = six_bytes();
     errno = 0;
     EXPECT_EQ(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC, 0644), -1);
     EXPECT_EQ(errno, (int)ERROR_ALREADY_EXISTS);  // ERROR_FILE_EXISTS is remapped
-    fd = open(name.c_str(), O_RDONLY | O_EXCL);
+    EXPECT_EQ(support::read_file(name), "abcdef");
+}
+
+TEST_F(Descriptors, ExclusiveWithoutCreateOpensAnExistingFile)
+{
+    int fd = open(six_bytes().c_str(), O_RDONLY | O_EXCL);
     ASSERT_GE(fd, 0);
     char buf[8] = {};
     EXPECT_EQ(read(fd, buf, sizeof buf), 6);
     EXPECT_EQ(read(fd, buf, sizeof buf), 0);
-    close(fd);
-    fd = open(name.c_str(), O_WRONLY | O_APPEND);
-    EXPECT_EQ(lseek(fd, 0, SEEK_CUR_), 6);
-    close(fd);
-    DeleteFileA(name.c_str());
+}
 
-    std::string ro = temp_name("ro");
-    DeleteFileA(ro.c_str());
-    int old = umask(0);
-    fd = open(ro.c_str(), O_WRONLY | O_CREAT, 0444);
+TEST_F(Descriptors, AppendStartsAtTheEnd)
+{
+    int fd = open(six_bytes().c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
-    close(fd);
-    EXPECT_TRUE(GetFileAttributesA(ro.c_str()) & FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(ro.c_str());
-    // The creation mask removes write bits before the attributes are chosen.
-    umask(0222);
-    fd = open(ro.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    EXPECT_TRUE(GetFileAttributesA(ro.c_str()) & FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(ro.c_str());
-    umask(old);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR_), 6);
+}
+
+// A mode without write bits makes a read-only file, and so does a creation
+// mask that removes them before the attributes are chosen.
+TEST_F(Descriptors, CreatedReadOnlyWithoutWriteBits)
+{
+    struct { int mask; int mode; } rows[] = {{0, 0444}, {0222, 0644}};
+    for (const auto &r : rows) {
+        MaskGuard mask(r.mask);
+        std::string name = dir / std::string("ro").append(std::to_string(r.mask));
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT, r.mode);
+        ASSERT_GE(fd, 0) << r.mask;
+        close(fd);
+        EXPECT_TRUE(support::attributes(name) & FILE_ATTRIBUTE_READONLY) << r.mask;
+    }
 }
 
 TEST_F(Descriptors, MissingFilesAndBadNames)
 {
     errno = 0;
-    EXPECT_EQ(open(temp_name("missing").c_str(), O_RDONLY), -1);
+    EXPECT_EQ(open((dir / "missing").c_str(), O_RDONLY), -1);
     EXPECT_EQ(errno, (int)ERROR_FILE_NOT_FOUND);
     // A name ending in ':' never creates a file.
     errno = 0;
@@ -207,7 +222,7 @@ TEST_F(Descriptors, MissingFilesAndBadNames)
 
 TEST_F(Descriptors, LocksAreExclusiveRanges)
 {
-    std::string name = temp_name("lock");
+    std::string name = dir / "lock";
     int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     write(fd, "0123456789", 10);
@@ -226,7 +241,6 @@ TEST_F(Descriptors, LocksAreExclusiveRanges)
     lk = {F_UNLCK, 0, 0, 1, 0};
     EXPECT_EQ(fcntl(fd, F_GETLK, &lk), -1);
     close(fd);
-    DeleteFileA(name.c_str());
 }
 
 TEST(DescriptorTable, MissingStandardHandleBecomesAPlaceholder)

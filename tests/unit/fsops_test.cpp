@@ -9,7 +9,7 @@
 #include "runtime/io/fd.h"
 #include "runtime/fs/fsops.h"
 #include "runtime/base/platform.h"
-#include "scratch_dir.h"
+#include "support/files.h"
 
 namespace norv {
 namespace {
@@ -36,7 +36,7 @@ struct stat status(const std::string &p)
 
 class FsOps : public testing::Test {
 protected:
-    ScratchDir s{"fsops"};
+    support::ScratchDir s{"fsops"};
     char saved[MAX_PATH];
     void SetUp() override
     {

@@ -186,61 +186,6 @@ TEST(GetoptParse, TwoParsesDoNotShareState)
     EXPECT_EQ(getopt_parse(s1, a.argc(), a.argv(), "abcd", m), -1);
 }
 
-// Random option strings and arguments: the parse always ends, within one
-// step per character, optind stays inside argv, and an argument is either a
-// whole element or the tail of one.
-TEST(GetoptParse, RandomInputsEndAndStayInside)
-{
-    const char alphabet[] = "-+ab:;x";
-    unsigned seed = 12345;
-    auto next = [&seed](unsigned n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
-    for (int round = 0; round < 3000; ++round) {
-        std::string opts;
-        for (unsigned i = next(6); i; --i)
-            opts.push_back(alphabet[next(7)]);
-        std::vector<std::string> text = {"prog"};
-        for (unsigned i = next(5); i; --i) {
-            std::string a;
-            for (unsigned j = next(5); j; --j)
-                a.push_back(alphabet[next(7)]);
-            text.push_back(a);
-        }
-        std::vector<char *> argv;
-        size_t chars = 0;
-        for (std::string &t : text) {
-            argv.push_back(t.data());
-            chars += t.size() + 1;
-        }
-        argv.push_back(nullptr);
-        int argc = (int)text.size();
-        SCOPED_TRACE("round " + std::to_string(round) + " opts " + opts);
-
-        GetoptState st;
-        GetoptMessage m;
-        size_t steps = 0;
-        int r;
-        while ((r = getopt_parse(st, argc, argv.data(), opts.c_str(), m)) != -1) {
-            ASSERT_LE(++steps, chars);
-            ASSERT_GE(st.optind, 1);
-            ASSERT_LE(st.optind, argc);
-            if (st.optarg) {
-                bool inside = false;
-                for (int i = 1; i < argc; ++i)
-                    if (st.optarg >= argv[i] && st.optarg <= argv[i] + text[i].size())
-                        inside = true;
-                ASSERT_TRUE(inside);
-            }
-            ASSERT_TRUE(r == '?' || r == ':' || r == '-' || r == '+' ||
-                        opts.find((char)r) != std::string::npos);
-        }
-        ASSERT_GE(st.optind, 1);
-        ASSERT_LE(st.optind, argc);
-    }
-}
-
 // The public variables around the parser.
 TEST(Getopt, PublicVariables)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/match/glob.h"
+#include "support/files.h"
 #include "test_env.h"
 
 namespace norv {
@@ -12,47 +13,20 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-void remove_tree(const std::string &path)
-{
-    WIN32_FIND_DATAA e;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &e);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = e.cFileName;
-            if (n == "." || n == "..")
-                continue;
-            std::string full = path + "\\" + n;
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                remove_tree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &e));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 // A folder of B.h, a.c, b.c, .hid.c, sub/x.c and an empty sub2.
 class Glob : public testing::Test {
 protected:
-    std::string dir;
+    support::ScratchDir scratch{"glob"};
+    const std::string dir = scratch.path;
     TestEnvironment env;  // no DUALCASE
 
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        dir = std::string(temp) + "norv_glob_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(dir.c_str(), nullptr);
-        CreateDirectoryA((dir + "\\sub").c_str(), nullptr);
-        CreateDirectoryA((dir + "\\sub2").c_str(), nullptr);
-        for (const char *f : {"B.h", "a.c", "b.c", ".hid.c", "sub\\x.c"}) {
-            HANDLE h = CreateFileA((dir + "\\" + f).c_str(), GENERIC_WRITE, 0, nullptr,
-                                   CREATE_ALWAYS, 0, nullptr);
-            CloseHandle(h);
-        }
+        scratch.make("sub", 0, true);
+        scratch.make("sub2", 0, true);
+        for (const char *f : {"B.h", "a.c", "b.c", ".hid.c", "sub\\x.c"})
+            scratch.make(f);
     }
-    void TearDown() override { remove_tree(dir); }
 
     // The paths stored from slot `from` on, with the folder's prefix cut.
     Paths stored(const glob_t &g, size_t from = 0)
@@ -152,9 +126,8 @@ TEST_F(Glob, OffsetsAppendAndUnsortedOrder)
 
 TEST_F(Glob, VectorGrowsByDoubling)
 {
-    for (int i = 0; i < 40; ++i)
-        CloseHandle(CreateFileA((dir + "\\f" + std::to_string(100 + i)).c_str(), GENERIC_WRITE, 0,
-                                nullptr, CREATE_ALWAYS, 0, nullptr));
+    for (int i = 100; i < 140; ++i)
+        scratch.make(std::string("f").append(std::to_string(i)));
     glob_t g{};
     std::string pattern = dir + "/f*";
     ASSERT_EQ(glob(pattern.c_str(), 0, nullptr, &g), 0);

@@ -4,26 +4,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gencat_lib.h"
+#include "support/files.h"
 
 namespace {
 
 const std::string TOP = NORV_SOURCE_DIR;
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The .cpp and .h files under `dir`, at any depth.
 void list_sources(const std::string &dir, std::vector<std::string> &out)
@@ -66,7 +57,7 @@ const std::string LITERAL = R"re("((?:[^"\\]|\\.)*)")re";
 // and lookups by number of a literal or of a text named in the same file.
 std::vector<Use> uses_in(const std::string &file)
 {
-    std::string src = slurp(file);
+    std::string src = support::read_file(file);
     std::vector<Use> uses;
     auto add = [&](const std::string &number, const std::string &literal) {
         uses.push_back({std::stoi(number), unescape(literal), file});
@@ -91,7 +82,7 @@ TEST(MessageSource, EveryMessageOfTheCodeIsThereWithItsText)
 {
     gencat::Sets sets;
     gencat::SourceError fault;
-    ASSERT_TRUE(gencat::parse_source(slurp(TOP + "/messages/C.msg"), sets, fault))
+    ASSERT_TRUE(gencat::parse_source(support::read_file(TOP + "/messages/C.msg"), sets, fault))
         << "line " << fault.line << ": " << fault.message;
     const gencat::Messages &defaults = sets[1];
 

@@ -8,6 +8,7 @@
 #include "runtime/fs/stat.h"
 #include "runtime/fs/fsops.h"
 #include "runtime/base/win32.h"
+#include "support/files.h"
 
 namespace norv {
 namespace {
@@ -79,43 +80,12 @@ TEST(StatPure, NamesAndWindows95Repairs)
 // Real files in a scratch folder of the test's own.
 class StatDisk : public testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        dir = temp + std::string("norv_stat_") + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(dir.c_str(), nullptr);
-    }
-    void TearDown() override
-    {
-        stat_select_fields(SF_PROGRAMS);
-        remove(dir);
-    }
-    static void remove(const std::string &path)
-    {
-        WIN32_FIND_DATAA e;
-        HANDLE h = FindFirstFileA((path + "\\*").c_str(), &e);
-        for (bool more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileA(h, &e)) {
-            std::string full = path + "\\" + e.cFileName;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!(e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA(full.c_str());
-            else if (e.cFileName[0] != '.')
-                remove(full);
-        }
-        FindClose(h);
-        RemoveDirectoryA(path.c_str());
-    }
+    support::ScratchDir scratch{"stat"};
+    const std::string dir = scratch.path;
+    void TearDown() override { stat_select_fields(SF_PROGRAMS); }
     std::string make(const std::string &name, DWORD attributes = 0, bool folder = false)
     {
-        std::string p = dir + "\\" + name;
-        if (folder)
-            CreateDirectoryA(p.c_str(), nullptr);
-        else
-            CloseHandle(CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        norv::set_attributes(p.c_str(), attributes);
-        return p;
+        return scratch.make(name, attributes, folder);
     }
     static uint32_t index_of(const std::string &p)
     {

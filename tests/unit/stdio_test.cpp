@@ -8,35 +8,12 @@
 #include "runtime/io/fd.h"
 #include "runtime/base/heap.h"
 #include "runtime/io/stdio.h"
+#include "support/files.h"
 
 namespace norv {
 namespace {
 
-std::string temp_path(const char *tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    return std::string(dir) + "norv_stdio_" + tag + "_" + std::to_string(GetCurrentProcessId());
-}
-
-// The whole file, read through a handle of its own.
-std::string file_bytes(const std::string &path)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string data;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got)
-        data.append(buf, got);
-    CloseHandle(h);
-    return data;
-}
-
-size_t file_size(const std::string &path) { return file_bytes(path).size(); }
+size_t file_size(const std::string &path) { return support::read_file(path).size(); }
 
 void put_n(FILE *fp, char c, int n)
 {
@@ -54,20 +31,16 @@ bool record_is_free(const FILE *fp)
 // closed afterwards so the table is free for the next test.
 class Streams : public testing::Test {
 protected:
+    support::ScratchDir dir{"stdio"};
     std::vector<std::string> paths;
 
     FILE *open_stream(const char *tag, const char *mode = "w", const std::string &prefill = "",
                       bool seek_to_end = false)
     {
-        std::string path = temp_path(tag);
+        std::string path = dir / tag;
         paths.push_back(path);
-        DeleteFileA(path.c_str());
         if (!prefill.empty()) {
-            HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                   nullptr);
-            DWORD put;
-            WriteFile(h, prefill.data(), DWORD(prefill.size()), &put, nullptr);
-            CloseHandle(h);
+            EXPECT_TRUE(support::write_file(path, prefill));
         }
         int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
         EXPECT_GE(fd, 3);
@@ -84,8 +57,6 @@ protected:
         for (int i = 3; i < STREAM_COUNT; ++i)
             if (stream_table[i].flags & IO_OPEN)
                 fclose(&stream_table[i]);
-        for (const std::string &p : paths)
-            DeleteFileA(p.c_str());
     }
 };
 
@@ -96,12 +67,12 @@ TEST_F(Streams, TextModeWritesCrLfAndCountsOnlyTheLineFeed)
     EXPECT_EQ(fputs("a\nb", text), 0);
     EXPECT_EQ(putc(0x100 | '\n', text), '\n');  // the byte, not the int, decides
     EXPECT_EQ(fclose(text), 0);
-    EXPECT_EQ(file_bytes(path(0)), "     5 101 012\r\na\r\nb\r\n");
+    EXPECT_EQ(support::read_file(path(0)), "     5 101 012\r\na\r\nb\r\n");
 
     FILE *binary = open_stream("binary", "wb");
     EXPECT_EQ(fprintf(binary, "%6lu %3.3o %3.3o\n", 5, 65, 10), 15);
     EXPECT_EQ(fclose(binary), 0);
-    EXPECT_EQ(file_bytes(path(1)), "     5 101 012\n");
+    EXPECT_EQ(support::read_file(path(1)), "     5 101 012\n");
 }
 
 TEST_F(Streams, FormattedOutputAcrossManyBufferFills)
@@ -122,7 +93,7 @@ TEST_F(Streams, FormattedOutputAcrossManyBufferFills)
     EXPECT_EQ(fprintf(fp, "[%s]", big.c_str()), 3002);
     expect.append("[").append(big, 0, 1500).append("\r").append(big, 1500).append("]");
     EXPECT_EQ(fclose(fp), 0);
-    EXPECT_EQ(file_bytes(path()), expect);
+    EXPECT_EQ(support::read_file(path()), expect);
 }
 
 TEST_F(Streams, FileOutputLeavesInPiecesEndingOnBufferBoundaries)
@@ -139,7 +110,7 @@ TEST_F(Streams, FileOutputLeavesInPiecesEndingOnBufferBoundaries)
     put_n(fp, 'y', 600);
     EXPECT_EQ(file_size(path()), 2048u);
     EXPECT_EQ(fclose(fp), 0);
-    EXPECT_EQ(file_bytes(path()), std::string(1500, 'x').append(600, 'y'));
+    EXPECT_EQ(support::read_file(path()), std::string(1500, 'x').append(600, 'y'));
 }
 
 TEST_F(Streams, BufferStartsAtTheFileOffsetModuloItsSize)
@@ -148,7 +119,7 @@ TEST_F(Streams, BufferStartsAtTheFileOffsetModuloItsSize)
     put_n(fp, 'n', 1000);
     EXPECT_EQ(file_size(path(0)), 1024u);
     EXPECT_EQ(fclose(fp), 0);
-    EXPECT_EQ(file_bytes(path(0)), std::string(100, 'o').append(1000, 'n'));
+    EXPECT_EQ(support::read_file(path(0)), std::string(100, 'o').append(1000, 'n'));
 
     FILE *distant = open_stream("far", "w", std::string(3000, 'o'), true);
     put_n(distant, 'n', 100);
@@ -196,15 +167,15 @@ TEST_F(Streams, LineBufferedStreamWritesAtLineFeedsAndShowsPrompts)
     EXPECT_EQ(fputs("held", full), 0);
     EXPECT_EQ(file_size(path(0)), 0u);
     flush_pending_lines();
-    EXPECT_EQ(file_bytes(path(0)), "prompt? ");
+    EXPECT_EQ(support::read_file(path(0)), "prompt? ");
     EXPECT_EQ(file_size(path(1)), 0u) << "a fully buffered stream is not a prompt";
     EXPECT_EQ(fprintf(line, "answer\nrest"), 11);
-    EXPECT_EQ(file_bytes(path(0)), "prompt? answer\r\n");
+    EXPECT_EQ(support::read_file(path(0)), "prompt? answer\r\n");
     flush_pending_lines();
-    EXPECT_EQ(file_bytes(path(0)), "prompt? answer\r\nrest");
+    EXPECT_EQ(support::read_file(path(0)), "prompt? answer\r\nrest");
     flush_pending_lines();  // the bit was cleared: nothing is written twice
     EXPECT_EQ(fclose(line), 0);
-    EXPECT_EQ(file_bytes(path(0)), "prompt? answer\r\nrest");
+    EXPECT_EQ(support::read_file(path(0)), "prompt? answer\r\nrest");
 }
 
 TEST_F(Streams, SetvbufAcceptsOneDecisionOnly)
@@ -219,9 +190,9 @@ TEST_F(Streams, SetvbufAcceptsOneDecisionOnly)
     EXPECT_EQ(fp->flags, IO_OPEN | IO_TEXT | _IOFBF);
     fputs("0123456789abcdefXY", fp);
     EXPECT_EQ(std::string(buffer, 16), "XY23456789abcdef") << "the caller's buffer is used";
-    EXPECT_EQ(file_bytes(path()), "0123456789abcdef");
+    EXPECT_EQ(support::read_file(path()), "0123456789abcdef");
     EXPECT_EQ(fclose(fp), 0);  // does not free the caller's buffer
-    EXPECT_EQ(file_bytes(path()), "0123456789abcdefXY");
+    EXPECT_EQ(support::read_file(path()), "0123456789abcdefXY");
 
     FILE closed{};
     EXPECT_EQ(setvbuf(&closed, nullptr, _IOFBF, 1024), -1) << "not open";
@@ -233,9 +204,9 @@ TEST_F(Streams, UnbufferedStreamWritesEveryByteAtOnce)
     ASSERT_EQ(setvbuf(fp, nullptr, _IONBF, 0), 0);
     EXPECT_EQ(fp->base, nullptr);
     EXPECT_EQ(putc('a', fp), 'a');
-    EXPECT_EQ(file_bytes(path()), "a");
+    EXPECT_EQ(support::read_file(path()), "a");
     EXPECT_EQ(fprintf(fp, "b\n"), 2);
-    EXPECT_EQ(file_bytes(path()), "ab\r\n");
+    EXPECT_EQ(support::read_file(path()), "ab\r\n");
     EXPECT_EQ(fflush(fp), 0);
 }
 
@@ -253,7 +224,7 @@ TEST_F(Streams, WritingGivesBackInputReadAhead)
     EXPECT_EQ(fflush(fp), 0);
     EXPECT_EQ(lseek(fp->fd, 0, SEEK_CUR_), 5);
     EXPECT_EQ(fclose(fp), 0);
-    EXPECT_EQ(file_bytes(path()), "0123X56789");
+    EXPECT_EQ(support::read_file(path()), "0123X56789");
 }
 
 TEST_F(Streams, CloseReportsFailuresAndFreesTheRecord)
@@ -298,8 +269,8 @@ TEST_F(Streams, FlushOfEveryStream)
     fputs("one", a);
     fputs("two", b);
     EXPECT_EQ(fflush(nullptr), 0);
-    EXPECT_EQ(file_bytes(path(0)), "one");
-    EXPECT_EQ(file_bytes(path(1)), "two");
+    EXPECT_EQ(support::read_file(path(0)), "one");
+    EXPECT_EQ(support::read_file(path(1)), "two");
 }
 
 // ---- a simulated device behind the streams ------------------------------
