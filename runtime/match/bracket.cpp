@@ -94,7 +94,8 @@ void add_single(Reader &r, const Element &e)
         int n = collate_equivalents(e.value, &list);
         if (n < 0)
             r.fail(BRACKET_COLLATE);
-        r.add_list(list, n);
+        else
+            r.add_list(list, n);
     } else {
         r.add(unsigned(e.value));
     }

@@ -4,7 +4,6 @@
 #include "runtime/match/pattern_node.h"
 #include "runtime/base/ctype.h"
 #include "runtime/base/heap.h"
-#include "runtime/base/string.h"
 
 namespace norv {
 
@@ -43,7 +42,10 @@ struct Compiler {
 };
 
 // "[" at p: a set node, a never-matching node for an unusable expression,
-// or, when no "]" closes it, a never-matching node for the "[" alone.
+// or, when no "]" closes it, a never-matching node for the "[" alone. In
+// patterns "!" complements, a range's end starts no other range, "[:" and
+// the like without their closing pair are a "[" and more members, and an
+// equivalence class is one plain character.
 int Compiler::bracket()
 {
     static constexpr BracketSyntax syntax{'!', false, false, false};
