@@ -14,7 +14,7 @@ set(norv_msg_platform catalog.cpp diag.cpp locale.cpp strerror.cpp)
 set(norv_fs_pure)
 set(norv_fs_platform confstr.cpp dirent.cpp dostime.cpp fsops.cpp fsrules.cpp path.cpp
   rename.cpp renamerules.cpp security.cpp stat.cpp)
-set(norv_match_pure pattern.cpp regbracket.cpp regcomp.cpp regexec.cpp)
+set(norv_match_pure bracket.cpp patcomp.cpp patexec.cpp regbracket.cpp regcomp.cpp regexec.cpp)
 set(norv_match_platform confirm.cpp glob.cpp)
 set(norv_start_pure argv.cpp getopt_parse.cpp)
 set(norv_start_platform getopt.cpp startup.cpp)

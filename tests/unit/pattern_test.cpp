@@ -67,6 +67,8 @@ const Case cases[] = {
     {"[a-c]", "B", F, 0},
     {"[a-c]", "B", 0, 1},
     {"[c-a]", "b", 0, 1},  // empty range
+    {"[a-c-e]", "d", 0, 1},  // a range's end starts no other range:
+    {"[a-c-e]", "-", 0, 0},  // "-" and "e" are members
     {"[[:digit:]]x", "5x", 0, 0},
     {"[[:bogus:]a]", "a", 0, 1},
     {"[[:upper:]]", "a", 0, 1},
@@ -80,6 +82,7 @@ const Case cases[] = {
     {"[[:alpha:]-z]", "b", 0, 1},  // a range may not start with a class
     {"[[=a=]-z]", "b", 0, 1},
     {"[[.ab.]]", "a", 0, 1},
+    {"[[=[.a.]=]]", "a", 0, 1},  // an equivalence class names one character, not a symbol
     {"[[:alpha]", ":", 0, 0},  // no ":]": the "[" is a member
     {"[[]", "[", 0, 0},
     {"[\\]", "\\", 0, 0},
