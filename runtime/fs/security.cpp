@@ -60,10 +60,51 @@ char *copy_text(const char *text)
     return copy;
 }
 
+// ADVAPI32 is loaded on first use, as MPR is: importing it slows the start
+// of every program, and most never ask for an owner.
+struct Advapi {
+    decltype(&::AllocateAndInitializeSid) AllocateAndInitializeSid;
+    decltype(&::EqualSid) EqualSid;
+    decltype(&::FreeSid) FreeSid;
+    decltype(&::GetFileSecurityA) GetFileSecurityA;
+    decltype(&::GetKernelObjectSecurity) GetKernelObjectSecurity;
+    decltype(&::GetLengthSid) GetLengthSid;
+    decltype(&::GetSecurityDescriptorGroup) GetSecurityDescriptorGroup;
+    decltype(&::GetSecurityDescriptorOwner) GetSecurityDescriptorOwner;
+    decltype(&::GetSidIdentifierAuthority) GetSidIdentifierAuthority;
+    decltype(&::GetSidSubAuthority) GetSidSubAuthority;
+    decltype(&::GetSidSubAuthorityCount) GetSidSubAuthorityCount;
+    decltype(&::IsValidSid) IsValidSid;
+    decltype(&::LookupAccountSidA) LookupAccountSidA;
+} advapi;
+
+template <class F> bool find(HMODULE module, const char *name, F &place)
+{
+    place = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    return place != nullptr;
+}
+
+// True once every function above is found; a failure is final.
+bool load_advapi()
+{
+    static int loaded = -1;
+    if (loaded < 0) {
+        HMODULE module = LoadLibraryA("advapi32.dll");
+#define FIND(function) find(module, #function, advapi.function)
+        loaded = module && FIND(AllocateAndInitializeSid) && FIND(EqualSid) && FIND(FreeSid)
+                 && FIND(GetFileSecurityA) && FIND(GetKernelObjectSecurity) && FIND(GetLengthSid)
+                 && FIND(GetSecurityDescriptorGroup) && FIND(GetSecurityDescriptorOwner)
+                 && FIND(GetSidIdentifierAuthority) && FIND(GetSidSubAuthority)
+                 && FIND(GetSidSubAuthorityCount) && FIND(IsValidSid) && FIND(LookupAccountSidA);
+#undef FIND
+    }
+    return loaded;
+}
+
 bool nt_authority(const void *sid)
 {
     static const BYTE nt[6] = {0, 0, 0, 0, 0, 5};
-    const SID_IDENTIFIER_AUTHORITY *a = GetSidIdentifierAuthority(const_cast<void *>(sid));
+    const SID_IDENTIFIER_AUTHORITY *a = advapi.GetSidIdentifierAuthority(const_cast<void *>(sid));
     return memcmp(a->Value, nt, 6) == 0;
 }
 
@@ -77,6 +118,8 @@ bool same_system(const char *a, const char *b)
 // Refreshes the computer name and makes the table on first use.
 bool make_table()
 {
+    if (!load_advapi())
+        return false;
     DWORD size = sizeof computer;
     if (!GetComputerNameA(computer, &size))
         computer[0] = '\0';
@@ -88,11 +131,11 @@ bool make_table()
     SID_IDENTIFIER_AUTHORITY null_authority = {{0, 0, 0, 0, 0, 0}};
     PSID system_sid = nullptr;
     void *sid;
-    if (AllocateAndInitializeSid(&null_authority, 1, 0, 0, 0, 0, 0, 0, 0, 0, &system_sid)) {
-        DWORD length = GetLengthSid(system_sid);
+    if (advapi.AllocateAndInitializeSid(&null_authority, 1, 0, 0, 0, 0, 0, 0, 0, 0, &system_sid)) {
+        DWORD length = advapi.GetLengthSid(system_sid);
         if ((sid = malloc(length)))
             memcpy(sid, system_sid, length);
-        FreeSid(system_sid);
+        advapi.FreeSid(system_sid);
     } else if ((sid = malloc(14))) {
         static_cast<BYTE *>(sid)[0] = 1;  // revision
         static_cast<BYTE *>(sid)[1] = 1;  // one sub-authority, 0
@@ -204,26 +247,29 @@ char *format_sid(const uint8_t a[6], const uint32_t *subs, unsigned n, bool ters
 char *sid_text(const void *sid, char *buffer)
 {
     read_switches();
+    buffer[0] = '\0';
+    if (!load_advapi())
+        return buffer;
     PSID s = const_cast<void *>(sid);
     uint32_t subs[SID_MAX_SUB_AUTHORITIES];
-    unsigned n = *GetSidSubAuthorityCount(s);
+    unsigned n = *advapi.GetSidSubAuthorityCount(s);
     if (n > SID_MAX_SUB_AUTHORITIES)
         n = SID_MAX_SUB_AUTHORITIES;
     for (unsigned i = 0; i < n; ++i)
-        subs[i] = *GetSidSubAuthority(s, i);
-    return format_sid(GetSidIdentifierAuthority(s)->Value, subs, n, terse, buffer);
+        subs[i] = *advapi.GetSidSubAuthority(s, i);
+    return format_sid(advapi.GetSidIdentifierAuthority(s)->Value, subs, n, terse, buffer);
 }
 
 int sid_number(const char *system, const void *sid)
 {
-    if (!sid || !IsValidSid(const_cast<void *>(sid)) || !make_table())
+    if (!sid || !make_table() || !advapi.IsValidSid(const_cast<void *>(sid)))
         return -1;
     if (!nt_authority(sid))
         system = nullptr;
     // By the count: an entry that was never filled does not hide the ones
     // after it.
     for (size_t i = 0; i < count; ++i)
-        if (table[i].sid && EqualSid(table[i].sid, const_cast<void *>(sid)) &&
+        if (table[i].sid && advapi.EqualSid(table[i].sid, const_cast<void *>(sid)) &&
             same_system(table[i].system, system))
             return int(i);
     return -1;
@@ -233,7 +279,7 @@ int add_sid(const void *sid, const char *system, const char *domain, const char 
 {
     if (!make_table())
         return -1;
-    if (!sid || !IsValidSid(const_cast<void *>(sid))) {
+    if (!sid || !advapi.IsValidSid(const_cast<void *>(sid))) {
         errno = W_INVALID_FUNCTION;  // an entry without a SID would name nothing
         return -1;
     }
@@ -253,7 +299,7 @@ int add_sid(const void *sid, const char *system, const char *domain, const char 
         table = grown;
         capacity += TABLE_STEP;
     }
-    DWORD length = GetLengthSid(const_cast<void *>(sid));
+    DWORD length = advapi.GetLengthSid(const_cast<void *>(sid));
     void *copy = malloc(length);
     if (!copy)
         return -1;  // nothing is counted: the next number stays free
@@ -268,7 +314,9 @@ int add_sid(const void *sid, const char *system, const char *domain, const char 
 
 int lookup_sid(const char *system, const void *sid)
 {
-    if (!sid || !IsValidSid(const_cast<void *>(sid))) {
+    if (!load_advapi())
+        return errno_from_win32();
+    if (!sid || !advapi.IsValidSid(const_cast<void *>(sid))) {
         errno = W_INVALID_FUNCTION;
         return -1;
     }
@@ -277,8 +325,8 @@ int lookup_sid(const char *system, const void *sid)
     char name[TEXT_SIZE], domain[TEXT_SIZE];
     DWORD name_size = sizeof name, domain_size = sizeof domain;
     SID_NAME_USE use;
-    if (LookupAccountSidA(system, const_cast<void *>(sid), name, &name_size, domain, &domain_size,
-                          &use))
+    if (advapi.LookupAccountSidA(system, const_cast<void *>(sid), name, &name_size, domain,
+                                 &domain_size, &use))
         return add_sid(sid, system, domain, name);
     char text[TEXT_SIZE];
     return add_sid(sid, system, nullptr, sid_text(sid, text));
@@ -304,6 +352,8 @@ int owner_group(const char *name, void *handle, uint16_t *owner, uint16_t *group
         *owner = 0;
     if (group)
         *group = 0;
+    if (!load_advapi())
+        return errno_from_win32();
     if (!make_table()) {
         errno = W_NOT_ENOUGH_MEMORY;
         return -1;
@@ -311,8 +361,9 @@ int owner_group(const char *name, void *handle, uint16_t *owner, uint16_t *group
     const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
     bool by_handle = handle && handle != INVALID_HANDLE_VALUE;
     auto read = [&](DWORD *needed) {
-        return by_handle ? GetKernelObjectSecurity(handle, wanted, descriptor, descriptor_size, needed)
-                         : GetFileSecurityA(name, wanted, descriptor, descriptor_size, needed);
+        return by_handle ? advapi.GetKernelObjectSecurity(handle, wanted, descriptor,
+                                                          descriptor_size, needed)
+                         : advapi.GetFileSecurityA(name, wanted, descriptor, descriptor_size, needed);
     };
     DWORD needed = 0;
     if (!read(&needed)) {
@@ -330,7 +381,8 @@ int owner_group(const char *name, void *handle, uint16_t *owner, uint16_t *group
         return 0;
     const char *system = path_server(name);
     struct Part { uint16_t *place; BOOL(WINAPI *get)(PSECURITY_DESCRIPTOR, PSID *, LPBOOL); };
-    Part parts[] = {{owner, GetSecurityDescriptorOwner}, {group, GetSecurityDescriptorGroup}};
+    Part parts[] = {{owner, advapi.GetSecurityDescriptorOwner},
+                    {group, advapi.GetSecurityDescriptorGroup}};
     for (Part &part : parts) {
         if (!part.place)
             continue;
