@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "fuzz.h"  // the C++ library's headers before the runtime's
 #include "runtime/base/format.h"
 
 namespace fuzz {
