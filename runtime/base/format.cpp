@@ -152,6 +152,62 @@ size_t bounded_length(const char *s, int64_t limit)
     return n;
 }
 
+ArgKind kind_of(char conversion)
+{
+    switch (conversion) {
+    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c': case 'C':
+        return ArgKind::Int;
+    case 'p': return ArgKind::Pointer;
+    case 's': case 'S': return ArgKind::String;
+    case 'n': return ArgKind::Count;
+    case 'e': case 'E': case 'f': case 'g': case 'G': return ArgKind::NoFloat;
+    default: return ArgKind::Literal;  // printed as it is
+    }
+}
+
+// The reader behind read_conversion, inline in the formatter's loop (which
+// goes by the conversion itself, not its kind).
+[[gnu::always_inline]] inline const char *read_spec(const char *p, ConversionSpec &sp)
+{
+    bool after_dot = false;
+    for (;;) {
+        char c = *p;
+        if (c >= '0' && c <= '9') {
+            // A width, or after "." the precision; a leading "0" of the
+            // width is the zero-pad flag.
+            if (c == '0' && !after_dot)
+                sp.zero = true;
+            ScannedNumber n = scan_digits(p, 10, INT32_MAX);
+            p = n.end;
+            if (after_dot)
+                sp.precision = int64_t(n.value), sp.precision_star = -1;
+            else
+                sp.width = int64_t(n.value), sp.width_star = -1;
+            continue;
+        }
+        switch (c) {
+        case '\0': return p;
+        case '-': sp.left = true; break;
+        case '+': sp.plus = true; break;
+        case ' ': sp.space = true; break;
+        case '#': sp.alt = true; break;
+        case 'l': case 'L': case 'h': sp.length = c; break;
+        case '.':
+            after_dot = true;
+            sp.precision = 0;
+            sp.precision_star = -1;
+            break;
+        case '*':
+            (after_dot ? sp.precision_star : sp.width_star) = sp.stars++;
+            break;
+        default:
+            sp.conversion = c;
+            return p + 1;
+        }
+        ++p;
+    }
+}
+
 // The characters produced as the result: -1 with errno -4 when they do
 // not fit an int.
 int result(uint64_t count)
@@ -203,7 +259,7 @@ int format_to(FormatSink &sink, const char *f, va_list args)
         }
 
         ConversionSpec sp;
-        f = read_conversion(f, sp);
+        f = read_spec(f, sp);
         if (!sp.conversion)
             break;  // the format ends inside a conversion
         for (int i = 0; i < sp.stars; ++i) {
@@ -354,64 +410,13 @@ int sprintf(char *buffer, const char *format, ...)
 
 // ---- reading formats --------------------------------------------------------
 
-namespace {
-
-ArgKind kind_of(char conversion)
-{
-    switch (conversion) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c': case 'C':
-        return ArgKind::Int;
-    case 'p': return ArgKind::Pointer;
-    case 's': case 'S': return ArgKind::String;
-    case 'n': return ArgKind::Count;
-    case 'e': case 'E': case 'f': case 'g': case 'G': return ArgKind::NoFloat;
-    default: return ArgKind::Literal;  // printed as it is
-    }
-}
-
-} // namespace
 
 const char *read_conversion(const char *p, ConversionSpec &sp)
 {
     sp = ConversionSpec();
-    bool after_dot = false;
-    for (;;) {
-        char c = *p;
-        if (c >= '0' && c <= '9') {
-            // A width, or after "." the precision; a leading "0" of the
-            // width is the zero-pad flag.
-            if (c == '0' && !after_dot)
-                sp.zero = true;
-            ScannedNumber n = scan_digits(p, 10, INT32_MAX);
-            p = n.end;
-            if (after_dot)
-                sp.precision = int64_t(n.value), sp.precision_star = -1;
-            else
-                sp.width = int64_t(n.value), sp.width_star = -1;
-            continue;
-        }
-        switch (c) {
-        case '\0': return p;
-        case '-': sp.left = true; break;
-        case '+': sp.plus = true; break;
-        case ' ': sp.space = true; break;
-        case '#': sp.alt = true; break;
-        case 'l': case 'L': case 'h': sp.length = c; break;
-        case '.':
-            after_dot = true;
-            sp.precision = 0;
-            sp.precision_star = -1;
-            break;
-        case '*':
-            (after_dot ? sp.precision_star : sp.width_star) = sp.stars++;
-            break;
-        default:
-            sp.conversion = c;
-            sp.kind = kind_of(c);
-            return p + 1;
-        }
-        ++p;
-    }
+    p = read_spec(p, sp);
+    sp.kind = kind_of(sp.conversion);
+    return p;
 }
 
 bool next_format_token(const char *&p, FormatToken &t)
