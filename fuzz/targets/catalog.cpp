@@ -12,8 +12,6 @@
 
 namespace {
 
-uint32_t get32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
 void look_up(norv::nl_catd c, int set, int number)
 {
     const char *text = norv::catalog_text(c, set, number);
@@ -45,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uint32_t end = i + 1 < c->set_count ? c->sets[2 * i + 3] : c->trailer[1];
         fuzz::check(begin <= end && end <= size, "set index outside the image");
         for (uint32_t at = begin; at < end && lookups < 256; at += 8, ++lookups)
-            look_up(c, set, int(get32(data + at)));
+            look_up(c, set, int(norv::catalog_word(data + at)));
         look_up(c, set, INT_MIN);
         look_up(c, set, INT_MAX);
     }

@@ -1,15 +1,18 @@
 // The arguments a format takes, as the formatting engine reads its
-// conversions: shared by the targets that lay out arguments for a format.
+// conversions (through the runtime's own reader): shared by the targets that
+// lay out arguments for a format.
 #pragma once
 
-#include <cstring>
 #include <vector>
+
+#include "fuzz.h"  // the C++ library's headers before the runtime's
+#include "runtime/base/format.h"
 
 namespace fuzz {
 
 constexpr int SLOTS = 12;
 
-enum Kind { INT, TEXT, COUNT, WIDTH };  // int, string, %n's counter, "*"
+enum Kind { INT, TEXT, COUNT, WIDTH };  // int or pointer, string, %n's counter, "*"
 
 // The kinds of the arguments that `f` takes, in order; false when it takes
 // more than SLOTS, or when a number of six digits or more would have the
@@ -19,24 +22,13 @@ inline bool argument_kinds(const char *f, std::vector<Kind> &kinds)
     for (size_t i = 0, run = 0; f[i]; ++i)
         if ((run = f[i] >= '0' && f[i] <= '9' ? run + 1 : 0) >= 6)
             return false;
-    while (*f) {
-        if (*f++ != '%')
-            continue;
-        for (char c; (c = *f) != 0;) {
-            ++f;
-            if (c == '*') {
-                kinds.push_back(WIDTH);
-                continue;
-            }
-            if (std::strchr("0123456789-+ #lLh.", c))
-                continue;
-            if (std::strchr("diuoxXpcC", c))
-                kinds.push_back(INT);
-            else if (c == 's' || c == 'S')
-                kinds.push_back(TEXT);
-            else if (c == 'n')
-                kinds.push_back(COUNT);
-            break;
+    for (norv::FormatToken t; norv::next_format_token(f, t);) {
+        kinds.insert(kinds.end(), size_t(t.spec.stars), WIDTH);
+        switch (t.spec.kind) {
+        case norv::ArgKind::Int: case norv::ArgKind::Pointer: kinds.push_back(INT); break;
+        case norv::ArgKind::String: kinds.push_back(TEXT); break;
+        case norv::ArgKind::Count: kinds.push_back(COUNT); break;
+        default: break;  // takes nothing
         }
     }
     return kinds.size() <= SLOTS;

@@ -18,8 +18,6 @@ namespace norv {
 
 namespace {
 
-constexpr int64_t NOT_GIVEN = -1;
-
 // Small copies are cheaper inline than as a library call.
 inline void copy_bytes(char *dst, const char *src, size_t n)
 {
@@ -114,15 +112,9 @@ template <class U> char *digits(U v, unsigned base, bool upper, char *end)
     return p;
 }
 
-struct Conversion {
-    bool left = false, plus = false, space = false, alt = false, zero = false;
-    int64_t width = NOT_GIVEN;
-    int64_t precision = NOT_GIVEN;
-};
-
 // Lays out a number: spaces, prefix, zeros, digits (spaces after when
 // left-justified). The precision counts the prefix.
-void put_number(Output &out, const Conversion &sp, const char *prefix, int pre, const char *dig,
+void put_number(Output &out, const ConversionSpec &sp, const char *prefix, int pre, const char *dig,
                 int ndig)
 {
     int64_t width = sp.width == NOT_GIVEN ? ndig : sp.width;
@@ -140,7 +132,7 @@ void put_number(Output &out, const Conversion &sp, const char *prefix, int pre, 
         out.fill(' ', spaces);
 }
 
-void put_text(Output &out, const Conversion &sp, const char *p, size_t len)
+void put_text(Output &out, const ConversionSpec &sp, const char *p, size_t len)
 {
     int64_t fill = sp.width == NOT_GIVEN || uint64_t(sp.width) <= len ? 0 : sp.width - int64_t(len);
     if (!sp.left)
@@ -158,6 +150,62 @@ size_t bounded_length(const char *s, int64_t limit)
     while (n < uint64_t(limit) && s[n])
         ++n;
     return n;
+}
+
+ArgKind kind_of(char conversion)
+{
+    switch (conversion) {
+    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c': case 'C':
+        return ArgKind::Int;
+    case 'p': return ArgKind::Pointer;
+    case 's': case 'S': return ArgKind::String;
+    case 'n': return ArgKind::Count;
+    case 'e': case 'E': case 'f': case 'g': case 'G': return ArgKind::NoFloat;
+    default: return ArgKind::Literal;  // printed as it is
+    }
+}
+
+// The reader behind read_conversion, inline in the formatter's loop (which
+// goes by the conversion itself, not its kind).
+[[gnu::always_inline]] inline const char *read_spec(const char *p, ConversionSpec &sp)
+{
+    bool after_dot = false;
+    for (;;) {
+        char c = *p;
+        if (c >= '0' && c <= '9') {
+            // A width, or after "." the precision; a leading "0" of the
+            // width is the zero-pad flag.
+            if (c == '0' && !after_dot)
+                sp.zero = true;
+            ScannedNumber n = scan_digits(p, 10, INT32_MAX);
+            p = n.end;
+            if (after_dot)
+                sp.precision = int64_t(n.value), sp.precision_star = -1;
+            else
+                sp.width = int64_t(n.value), sp.width_star = -1;
+            continue;
+        }
+        switch (c) {
+        case '\0': return p;
+        case '-': sp.left = true; break;
+        case '+': sp.plus = true; break;
+        case ' ': sp.space = true; break;
+        case '#': sp.alt = true; break;
+        case 'l': case 'L': case 'h': sp.length = c; break;
+        case '.':
+            after_dot = true;
+            sp.precision = 0;
+            sp.precision_star = -1;
+            break;
+        case '*':
+            (after_dot ? sp.precision_star : sp.width_star) = sp.stars++;
+            break;
+        default:
+            sp.conversion = c;
+            return p + 1;
+        }
+        ++p;
+    }
 }
 
 // The characters produced as the result: -1 with errno -4 when they do
@@ -210,106 +258,82 @@ int format_to(FormatSink &sink, const char *f, va_list args)
             continue;
         }
 
-        Conversion sp;
-        bool after_dot = false;
-        for (;;) {
-            char c = *f++;
-            if (c >= '0' && c <= '9') {
-                // A width, or after "." the precision; a leading "0" of
-                // the width is the zero-pad flag.
-                if (c == '0' && !after_dot)
-                    sp.zero = true;
-                ScannedNumber n = scan_digits(f - 1, 10, INT32_MAX);
-                (after_dot ? sp.precision : sp.width) = int64_t(n.value);
-                f = n.end;
-                continue;
+        ConversionSpec sp;
+        f = read_spec(f, sp);
+        if (!sp.conversion)
+            break;  // the format ends inside a conversion
+        for (int i = 0; i < sp.stars; ++i) {
+            int v = va_arg(args, int);
+            if (i == sp.width_star)
+                sp.width = v < 0 ? NOT_GIVEN : v;
+            if (i == sp.precision_star)
+                sp.precision = v < 0 ? NOT_GIVEN : v;
+        }
+        switch (char c = sp.conversion) {
+        case 'd': case 'i': {
+            int v = va_arg(args, int);
+            unsigned mag = v < 0 ? 0u - unsigned(v) : unsigned(v);
+            const char *sign = v < 0 ? "-" : v == 0 ? "" : sp.space ? " " : sp.plus ? "+" : "";
+            char *p = digits(mag, 10, false, buf_end);
+            put_number(out, sp, sign, sign[0] != 0, p, int(buf_end - p));
+            break;
+        }
+        case 'u': {
+            char *p = digits(va_arg(args, unsigned), 10, false, buf_end);
+            put_number(out, sp, "", 0, p, int(buf_end - p));
+            break;
+        }
+        case 'o': {
+            unsigned v = va_arg(args, unsigned);
+            char *p = digits(v, 8, false, buf_end);
+            if (sp.alt && v) {
+                *--p = '0';
+                if (sp.precision != NOT_GIVEN)
+                    sp.precision += 1;
             }
-            switch (c) {
-            case '\0':
-                return result(out.count());  // the format ends inside a conversion
-            case '-': sp.left = true; continue;
-            case '+': sp.plus = true; continue;
-            case ' ': sp.space = true; continue;
-            case '#': sp.alt = true; continue;
-            case 'l': case 'L': case 'h': continue;
-            case '.':
-                after_dot = true;
-                sp.precision = 0;
-                continue;
-            case '*': {
-                int v = va_arg(args, int);
-                if (after_dot)
-                    sp.precision = v < 0 ? NOT_GIVEN : v;
-                else
-                    sp.width = v < 0 ? NOT_GIVEN : v;
-                continue;
+            put_number(out, sp, "", 0, p, int(buf_end - p));
+            break;
+        }
+        case 'x': case 'X': case 'p': {
+            // %p takes a whole pointer and shows all of it.
+            uintptr_t v = c == 'p' ? uintptr_t(va_arg(args, void *))
+                                   : uintptr_t(va_arg(args, unsigned));
+            char *p = digits(v, 16, c == 'X', buf_end);
+            int pre = 0;
+            if (sp.alt && v) {
+                pre = 2;
+                if (sp.precision != NOT_GIVEN)
+                    sp.precision += 2;
             }
-            case 'd': case 'i': {
-                int v = va_arg(args, int);
-                unsigned mag = v < 0 ? 0u - unsigned(v) : unsigned(v);
-                const char *sign = v < 0 ? "-" : v == 0 ? "" : sp.space ? " " : sp.plus ? "+" : "";
-                char *p = digits(mag, 10, false, buf_end);
-                put_number(out, sp, sign, sign[0] != 0, p, int(buf_end - p));
-                break;
-            }
-            case 'u': {
-                char *p = digits(va_arg(args, unsigned), 10, false, buf_end);
-                put_number(out, sp, "", 0, p, int(buf_end - p));
-                break;
-            }
-            case 'o': {
-                unsigned v = va_arg(args, unsigned);
-                char *p = digits(v, 8, false, buf_end);
-                if (sp.alt && v) {
-                    *--p = '0';
-                    if (sp.precision != NOT_GIVEN)
-                        sp.precision += 1;
-                }
-                put_number(out, sp, "", 0, p, int(buf_end - p));
-                break;
-            }
-            case 'x': case 'X': case 'p': {
-                // %p takes a whole pointer and shows all of it.
-                uintptr_t v = c == 'p' ? uintptr_t(va_arg(args, void *))
-                                       : uintptr_t(va_arg(args, unsigned));
-                char *p = digits(v, 16, c == 'X', buf_end);
-                int pre = 0;
-                if (sp.alt && v) {
-                    pre = 2;
-                    if (sp.precision != NOT_GIVEN)
-                        sp.precision += 2;
-                }
-                put_number(out, sp, c == 'X' ? "0X" : "0x", pre, p, int(buf_end - p));
-                break;
-            }
-            case 'c': case 'C': {
-                char ch = char(va_arg(args, int));
-                put_text(out, sp, &ch, 1);
-                break;
-            }
-            case 's': case 'S': {
-                const char *s = va_arg(args, const char *);
-                if (!s)
-                    s = "(null)";
-                put_text(out, sp, s, bounded_length(s, sp.precision));
-                break;
-            }
-            case 'n': {
-                int *where = va_arg(args, int *);
-                if (where)
-                    *where = out.count() > uint64_t(INT32_MAX) ? INT32_MAX : int(out.count());
-                break;
-            }
-            case 'e': case 'E': case 'f': case 'g': case 'G':
-                out.plain("NO FLOATS", 9);  // no argument is taken
-                break;
-            case '\n':
-                out.line_feed();
-                break;
-            default:  // "%%" and any other character print themselves
-                out.plain(&c, 1);
-                break;
-            }
+            put_number(out, sp, c == 'X' ? "0X" : "0x", pre, p, int(buf_end - p));
+            break;
+        }
+        case 'c': case 'C': {
+            char ch = char(va_arg(args, int));
+            put_text(out, sp, &ch, 1);
+            break;
+        }
+        case 's': case 'S': {
+            const char *s = va_arg(args, const char *);
+            if (!s)
+                s = "(null)";
+            put_text(out, sp, s, bounded_length(s, sp.precision));
+            break;
+        }
+        case 'n': {
+            int *where = va_arg(args, int *);
+            if (where)
+                *where = out.count() > uint64_t(INT32_MAX) ? INT32_MAX : int(out.count());
+            break;
+        }
+        case 'e': case 'E': case 'f': case 'g': case 'G':
+            out.plain("NO FLOATS", 9);  // no argument is taken
+            break;
+        case '\n':
+            out.line_feed();
+            break;
+        default:  // "%%" and any other character print themselves
+            out.plain(&c, 1);
             break;
         }
     }
@@ -386,39 +410,24 @@ int sprintf(char *buffer, const char *format, ...)
 
 // ---- reading formats --------------------------------------------------------
 
+
+const char *read_conversion(const char *p, ConversionSpec &sp)
+{
+    sp = ConversionSpec();
+    p = read_spec(p, sp);
+    sp.kind = kind_of(sp.conversion);
+    return p;
+}
+
 bool next_format_token(const char *&p, FormatToken &t)
 {
     while (*p && *p != '%')
         ++p;
     if (!*p)
         return false;
-    t.begin = p++;
-    t.stars = 0;
-    t.kind = ArgKind::Literal;
-    for (;; ++p) {
-        switch (*p) {
-        case '\0':
-            t.end = p;
-            return true;
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
-        case '8': case '9': case '-': case '+': case ' ': case '#': case '.': case 'l':
-        case 'L': case 'h':
-            continue;
-        case '*':
-            ++t.stars;
-            continue;
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c': case 'C':
-            t.kind = ArgKind::Int;
-            break;
-        case 'p': t.kind = ArgKind::Pointer; break;
-        case 's': case 'S': t.kind = ArgKind::String; break;
-        case 'n': t.kind = ArgKind::Count; break;
-        case 'e': case 'E': case 'f': case 'g': case 'G': t.kind = ArgKind::NoFloat; break;
-        default: break;  // printed as it is
-        }
-        t.end = ++p;
-        return true;
-    }
+    t.begin = p;
+    p = t.end = read_conversion(p + 1, t.spec);
+    return true;
 }
 
 namespace {
@@ -442,8 +451,8 @@ public:
             FormatToken t;
             if (!next_format_token(p_, t))
                 return ArgKind::Literal;
-            stars_ = t.stars;
-            pending_ = t.kind;
+            stars_ = t.spec.stars;
+            pending_ = t.spec.kind;
         }
     }
 

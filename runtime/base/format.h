@@ -34,10 +34,10 @@ int vsprintf(char *buffer, const char *format, va_list args);
 
 // ---- reading formats --------------------------------------------------------
 
-// What a "%" sequence of a format takes from the argument list, as the
-// engine reads it: every "*" takes an int first; then the conversion letter
-// decides. A sequence that ends in any other character prints that
-// character and takes nothing more.
+// What a conversion takes from the argument list, as the engine reads it:
+// every "*" takes an int first; then the conversion letter decides. A
+// specification that ends in any other character prints that character and
+// takes nothing more.
 enum class ArgKind : char {
     Literal,   // "%%" and the like
     Int,       // d i u o x X c C (all 32-bit)
@@ -47,11 +47,34 @@ enum class ArgKind : char {
     NoFloat,   // e E f g G: prints "NO FLOATS", takes nothing
 };
 
+constexpr int64_t NOT_GIVEN = -1;  // a width or precision left out
+
+// One conversion specification, the text after a "%" up to the character
+// that ends it. Flags, digits, ".", "*" and the length letters come in any
+// order and the last width or precision read counts: digits give it, or a
+// "*" does (its int when the engine formats; a negative one means none).
+struct ConversionSpec {
+    bool left = false, plus = false, space = false, alt = false, zero = false;
+    char length = 0;               // the last of h l L; every integer is 32-bit
+    int64_t width = NOT_GIVEN;     // at most 2147483647
+    int64_t precision = NOT_GIVEN; // "." alone gives 0
+    int stars = 0;                 // ints taken by "*" before the conversion
+    int width_star = -1;           // which of them gives the width, or -1
+    int precision_star = -1;       // which gives the precision, or -1
+    char conversion = 0;           // 0 when the format ends first
+    ArgKind kind = ArgKind::Literal;
+};
+
+// Reads into `spec` the specification that begins at `p`, just after its
+// "%". Returns
+// the first character after it (the NUL when the format ends inside it).
+// The formatter and every check of a format's arguments read through here.
+const char *read_conversion(const char *p, ConversionSpec &spec);
+
 struct FormatToken {
     const char *begin;  // the "%"
-    const char *end;    // just after the sequence
-    int stars;          // ints taken by "*" before the conversion
-    ArgKind kind;
+    const char *end;    // just after the specification
+    ConversionSpec spec;
 };
 
 // Finds the next "%" sequence at or after `p`; false when the format ends

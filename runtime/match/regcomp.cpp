@@ -15,6 +15,7 @@
 #include "runtime/match/regex_node.h"
 #include "runtime/base/ctype.h"
 #include "runtime/base/heap.h"
+#include "runtime/base/number.h"
 #include "runtime/base/string.h"
 
 namespace norv {
@@ -133,7 +134,7 @@ Fragment bracket(Compiler &c)
 // ---- intervals and repetition ------------------------------------------------
 
 // A decimal bound, capped at 256 while its digits are read so that no number
-// of digits can wrap it into range.
+// of digits can wrap it into range (256 is out of range itself).
 int bound(Compiler &c)
 {
     if (at_end(c)) {
@@ -144,13 +145,9 @@ int bound(Compiler &c)
         fail(c, REG_BADBR);
         return 0;
     }
-    int v = 0;
-    while (isdigit((unsigned char)*c.p)) {
-        v = v * 10 + (*c.p++ - '0');
-        if (v > 256)
-            v = 256;
-    }
-    return v;
+    ScannedNumber n = scan_digits(c.p, 10, 256);
+    c.p = n.end;
+    return int(n.value);
 }
 
 // c.p is just past the opening brace.

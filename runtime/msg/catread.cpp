@@ -9,6 +9,12 @@
 
 namespace norv {
 
+uint32_t catalog_word(const void *p)
+{
+    const unsigned char *u = static_cast<const unsigned char *>(p);
+    return u[0] | u[1] << 8 | u[2] << 16 | (uint32_t)u[3] << 24;
+}
+
 namespace {
 
 constexpr size_t PAGE_ENTRIES = 1024;
@@ -27,12 +33,6 @@ struct {
 } cache;
 
 char text[CATALOG_TEXT_MAX + 1];
-
-uint32_t get32(const void *p)
-{
-    const unsigned char *u = static_cast<const unsigned char *>(p);
-    return u[0] | u[1] << 8 | u[2] << 16 | (uint32_t)u[3] << 24;
-}
 
 // Reads exactly `count` bytes at `offset`.
 bool read_at(const CatalogSource &src, uint32_t offset, void *buffer, uint32_t count)
@@ -89,7 +89,7 @@ bool load_page(nl_catd c, uint32_t i)
                  cache.page, n * (uint32_t)CATALOG_ENTRY_SIZE))
         return false;
     for (uint32_t k = 0; k < 2 * n; ++k)
-        cache.page[k] = get32(&cache.page[k]);
+        cache.page[k] = catalog_word(&cache.page[k]);
     // An unsorted page would send the search astray: refuse it.
     for (uint32_t k = 1; k < n; ++k)
         if ((int32_t)cache.page[2 * k] <= (int32_t)cache.page[2 * k - 2])
@@ -179,7 +179,7 @@ nl_catd catalog_load(const CatalogSource &src)
     if (src.size < CATALOG_MAGIC_SIZE + CATALOG_TRAILER_SIZE ||
         !read_at(src, src.size - (uint32_t)CATALOG_TRAILER_SIZE, trailer, sizeof trailer))
         return fail_load(nullptr, W_INVALID_DATA);
-    uint32_t s = get32(trailer + 4);
+    uint32_t s = catalog_word(trailer + 4);
     uint32_t end = src.size - (uint32_t)CATALOG_TRAILER_SIZE;
     if (s < CATALOG_MAGIC_SIZE || s > end || (end - s) % CATALOG_ENTRY_SIZE ||
         (end - s) / CATALOG_ENTRY_SIZE > (uint32_t)CATALOG_MAX_SETS)
@@ -192,7 +192,7 @@ nl_catd catalog_load(const CatalogSource &src)
     if (count && !read_at(src, s, sets, end - s))
         return fail_load(sets, W_INVALID_DATA);
     for (int k = 0; k < 2 * count; ++k)
-        sets[k] = get32(&sets[k]);
+        sets[k] = catalog_word(&sets[k]);
     if (!sets_are_sound(sets, count, s))
         return fail_load(sets, W_INVALID_DATA);
 
@@ -201,7 +201,7 @@ nl_catd catalog_load(const CatalogSource &src)
         return fail_load(sets, W_NOT_ENOUGH_MEMORY);
     c->source = src;
     c->set_count = (uint8_t)count;
-    c->trailer[0] = get32(trailer);
+    c->trailer[0] = catalog_word(trailer);
     c->trailer[1] = s;
     c->sets = sets;
     return c;
@@ -224,6 +224,26 @@ const char *catalog_text(nl_catd c, int set, int number)
         return nullptr;
     uint32_t offset = find_message(c, number);
     return offset && read_text(c, offset) ? text : nullptr;
+}
+
+bool catalog_each(nl_catd c, CatalogVisit visit, void *context)
+{
+    for (int i = 0; i < c->set_count; ++i) {
+        int32_t set = (int32_t)c->sets[2 * i];
+        if (!select_set(c, set))
+            return false;
+        int64_t last = INT64_MIN;  // pages are checked alone: check across them
+        for (uint32_t k = 0; k < cache.count; ++k) {
+            if (!load_page(c, k))
+                return false;
+            const uint32_t *entry = &cache.page[2 * (k - cache.page_first)];
+            if ((int32_t)entry[0] <= last || !read_text(c, entry[1]))
+                return false;
+            last = (int32_t)entry[0];
+            visit(context, set, (int32_t)entry[0], text);
+        }
+    }
+    return true;
 }
 
 void catalog_release(nl_catd c)

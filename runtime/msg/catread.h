@@ -27,6 +27,10 @@ constexpr size_t CATALOG_TRAILER_SIZE = 8;
 constexpr int CATALOG_MAX_SETS = 255;
 constexpr size_t CATALOG_TEXT_MAX = 2048;      // bytes of a text, NUL included
 
+// The 32-bit little-endian integer at `p`, as every integer of a catalog is
+// stored.
+uint32_t catalog_word(const void *p);
+
 // An open catalog; NULL stands for none.
 struct Catalog;
 using nl_catd = Catalog *;
@@ -58,6 +62,14 @@ nl_catd catalog_from_image(const void *image, size_t size);
 // The text of message `number` in set `set`, in the text buffer shared with
 // msg_lookup; NULL when the catalog has none or the text is unsound.
 const char *catalog_text(nl_catd catd, int set, int number);
+
+// Hands every message of the catalog to `visit`, set by set and by number
+// (the text lies in the shared text buffer until the next call). False at
+// the first message the lookup would not give: an index entry out of order,
+// a text outside the text area or without its NUL there. The catalog
+// compiler's strict reading.
+using CatalogVisit = void (*)(void *context, int32_t set, int32_t number, const char *text);
+bool catalog_each(nl_catd catd, CatalogVisit visit, void *context);
 
 // Frees the record and its set index (the source stays as it is).
 void catalog_release(nl_catd catd);

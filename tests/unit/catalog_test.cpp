@@ -49,11 +49,7 @@ void put32(std::string &image, size_t at, uint32_t v)
         image[at + i] = (char)(v >> (8 * i));
 }
 
-uint32_t get32(const std::string &image, size_t at)
-{
-    const unsigned char *u = reinterpret_cast<const unsigned char *>(image.data() + at);
-    return u[0] | u[1] << 8 | u[2] << 16 | (uint32_t)u[3] << 24;
-}
+uint32_t get32(const std::string &image, size_t at) { return catalog_word(image.data() + at); }
 
 // Where the parts of a written catalog lie.
 struct Layout {

@@ -91,6 +91,8 @@ const IntCase int_cases[] = {
     {"%*d|", -5, 42, 0, "42|"},
     {"%-*d|", -5, 42, 0, "42|"},
     {"%.*d", -3, 42, 0, "42"},
+    {"%*5d", 9, 42, 0, "   42"},             // the last width read counts
+    {"%5*d", 2, 42, 0, "42"},
     // "0" starts the zero flag only at the start of the width
     {"%10d", 7, 0, 0, "         7"},
     {"%.05d", 7, 0, 0, "00007"},
@@ -257,6 +259,44 @@ TEST(Format, CountBeyondAnIntIsAnError)
     errno = 0;
     EXPECT_EQ(format_bounded(out, sizeof out, "%#.2147483645x", 1), INT_MAX);
     EXPECT_EQ(errno, 0);
+}
+
+// One reader of a specification for the engine and the argument checks.
+TEST(FormatRead, ConversionSpecTable)
+{
+    const struct {
+        const char *text;
+        char flags[6], length, conversion;  // flags in the order - + space # 0
+        int64_t width, precision;
+        int stars, width_star, precision_star;
+        ArgKind kind;
+        size_t used;
+    } cases[] = {
+        {"-+ #08.3lx!", "-+ #0", 'l', 'x', 8, 3, 0, -1, -1, ArgKind::Int, 10},
+        {"*.*d", "", 0, 'd', NOT_GIVEN, 0, 2, 0, 1, ArgKind::Int, 4},
+        {"*5hd", "", 'h', 'd', 5, NOT_GIVEN, 1, -1, -1, ArgKind::Int, 4},
+        {"5*.2.*.s", "", 0, 's', 5, 0, 2, 0, -1, ArgKind::String, 8},
+        {"p", "", 0, 'p', NOT_GIVEN, NOT_GIVEN, 0, -1, -1, ArgKind::Pointer, 1},
+        {"n", "", 0, 'n', NOT_GIVEN, NOT_GIVEN, 0, -1, -1, ArgKind::Count, 1},
+        {"10.3G", "", 0, 'G', 10, 3, 0, -1, -1, ArgKind::NoFloat, 5},
+        {"%", "", 0, '%', NOT_GIVEN, NOT_GIVEN, 0, -1, -1, ArgKind::Literal, 1},
+        {"*12", "", 0, 0, 12, NOT_GIVEN, 1, -1, -1, ArgKind::Literal, 3},  // cut short
+    };
+    for (const auto &c : cases) {
+        ConversionSpec sp;
+        EXPECT_EQ(read_conversion(c.text, sp) - c.text, ptrdiff_t(c.used)) << c.text;
+        std::string flags = std::string(sp.left ? "-" : "") + (sp.plus ? "+" : "") +
+                            (sp.space ? " " : "") + (sp.alt ? "#" : "") + (sp.zero ? "0" : "");
+        EXPECT_EQ(flags, c.flags) << c.text;
+        EXPECT_EQ(sp.length, c.length) << c.text;
+        EXPECT_EQ(sp.conversion, c.conversion) << c.text;
+        EXPECT_EQ(sp.width, c.width) << c.text;
+        EXPECT_EQ(sp.precision, c.precision) << c.text;
+        EXPECT_EQ(sp.stars, c.stars) << c.text;
+        EXPECT_EQ(sp.width_star, c.width_star) << c.text;
+        EXPECT_EQ(sp.precision_star, c.precision_star) << c.text;
+        EXPECT_EQ(sp.kind, c.kind) << c.text;
+    }
 }
 
 // The check behind every translated format: the same arguments in the same

@@ -4,6 +4,7 @@
 #include <string>
 #include "gencat_lib.h"
 #include "runtime/msg/catalog.h"
+#include "runtime/msg/catread.h"
 
 namespace norv {
 namespace {
@@ -98,11 +99,7 @@ TEST(GencatSource, TextLengthLimitMatchesTheReader)
     EXPECT_EQ(e.message, "message text longer than 2047 bytes");
 }
 
-uint32_t word(const std::string &s, size_t at)
-{
-    const unsigned char *u = reinterpret_cast<const unsigned char *>(s.data() + at);
-    return u[0] | u[1] << 8 | u[2] << 16 | (uint32_t)u[3] << 24;
-}
+uint32_t word(const std::string &s, size_t at) { return norv::catalog_word(s.data() + at); }
 
 TEST(GencatWriter, LayoutOfASmallCatalog)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/msg/catalog.h"
+#include "runtime/msg/catread.h"
 #include "runtime/base/format.h"
 #include "runtime/base/number.h"
 
@@ -11,12 +11,10 @@ namespace gencat {
 
 namespace {
 
-using norv::CATALOG_ENTRY_SIZE;
 using norv::CATALOG_MAGIC;
 using norv::CATALOG_MAGIC_SIZE;
 using norv::CATALOG_MAX_SETS;
 using norv::CATALOG_TEXT_MAX;
-using norv::CATALOG_TRAILER_SIZE;
 
 // ---- source ----------------------------------------------------------------
 
@@ -65,10 +63,11 @@ public:
         skip_blanks();
         return at_line_end();
     }
-    // Decimal digits, through the runtime's number scanner.
-    norv::ScannedNumber digits(uint64_t limit)
+    // Digits of `base`, at most `max_chars`, through the runtime's scanner.
+    norv::ScannedNumber digits(unsigned base, uint64_t limit, size_t max_chars = SIZE_MAX)
     {
-        norv::ScannedNumber n = norv::scan_digits(s_.data() + p_, 10, limit, s_.size() - p_);
+        norv::ScannedNumber n = norv::scan_digits(s_.data() + p_, base, limit,
+                                                  std::min(max_chars, s_.size() - p_));
         p_ = size_t(n.end - s_.data());
         return n;
     }
@@ -130,7 +129,7 @@ private:
     {
         if (!is_digit(r_.peek()))
             return fail(std::string("missing ") + what);
-        norv::ScannedNumber n = r_.digits(INT32_MAX);
+        norv::ScannedNumber n = r_.digits(10, INT32_MAX);
         if (n.overflow)
             return fail(std::string(what) + " too large");
         out = (int32_t)n.value;
@@ -206,6 +205,13 @@ private:
 
     bool escape(std::string &text)
     {
+        if (r_.peek() >= '0' && r_.peek() <= '7') {  // one to three octal digits
+            uint64_t v = r_.digits(8, UINT32_MAX, 3).value;
+            if (v == 0 || v > 0xFF)
+                return fail(v ? "octal escape above \\377" : "a message text cannot hold \\0");
+            text += (char)v;
+            return true;
+        }
         char c = r_.take();
         switch (c) {
         case 'n': text += '\n'; return true;
@@ -214,15 +220,6 @@ private:
         case 'b': text += '\b'; return true;
         case 'r': text += '\r'; return true;
         case 'f': text += '\f'; return true;
-        }
-        if (c >= '0' && c <= '7') {
-            int v = c - '0';
-            for (int k = 0; k < 2 && r_.peek() >= '0' && r_.peek() <= '7'; ++k)
-                v = v * 8 + (r_.take() - '0');
-            if (v == 0 || v > 0xFF)
-                return fail(v ? "octal escape above \\377" : "a message text cannot hold \\0");
-            text += (char)v;
-            return true;
         }
         if (c == '\0')
             return fail("a message text cannot hold a NUL byte");
@@ -280,12 +277,6 @@ void put32(std::string &out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out += (char)(v >> (8 * i));
-}
-
-uint32_t get32(std::string_view s, size_t at)
-{
-    const unsigned char *u = reinterpret_cast<const unsigned char *>(s.data() + at);
-    return u[0] | u[1] << 8 | u[2] << 16 | (uint32_t)u[3] << 24;
 }
 
 } // namespace
@@ -368,40 +359,16 @@ std::string write_catalog(const Sets &sets, std::string &error)
 
 bool read_catalog(std::string_view image, Sets &sets)
 {
-    size_t size = image.size();
-    if (size < CATALOG_MAGIC_SIZE + CATALOG_TRAILER_SIZE || size > INT32_MAX ||
-        image.substr(0, CATALOG_MAGIC_SIZE) != std::string_view(CATALOG_MAGIC, CATALOG_MAGIC_SIZE))
+    norv::nl_catd c = norv::catalog_from_image(image.data(), image.size());
+    if (!c)
         return false;
-    size_t end = size - CATALOG_TRAILER_SIZE;
-    size_t s = get32(image, end + 4);
-    if (s < CATALOG_MAGIC_SIZE || s > end || (end - s) % CATALOG_ENTRY_SIZE ||
-        (end - s) / CATALOG_ENTRY_SIZE > (size_t)CATALOG_MAX_SETS)
-        return false;
-    size_t count = (end - s) / CATALOG_ENTRY_SIZE;
     Sets read;
-    int64_t last_set = INT64_MIN;
-    for (size_t i = 0; i < count; ++i) {
-        int32_t set = (int32_t)get32(image, s + 8 * i);
-        size_t begin = get32(image, s + 8 * i + 4);
-        size_t stop = i + 1 < count ? get32(image, s + 8 * i + 12) : s;
-        if (set <= last_set || begin < CATALOG_MAGIC_SIZE || begin > stop || stop > s ||
-            (stop - begin) % CATALOG_ENTRY_SIZE)
-            return false;
-        last_set = set;
-        Messages &messages = read[set];
-        int64_t last = INT64_MIN;
-        for (size_t at = begin; at < stop; at += CATALOG_ENTRY_SIZE) {
-            int32_t number = (int32_t)get32(image, at);
-            size_t offset = get32(image, at + 4);
-            if (number <= last || offset < CATALOG_MAGIC_SIZE || offset >= s)
-                return false;
-            last = number;
-            size_t length = image.substr(offset, s - offset).find('\0');
-            if (length == std::string_view::npos || length >= CATALOG_TEXT_MAX)
-                return false;
-            messages[number] = std::string(image.substr(offset, length));
-        }
-    }
+    bool sound = norv::catalog_each(c, [](void *to, int32_t set, int32_t number, const char *text) {
+        (*static_cast<Sets *>(to))[set][number] = text;
+    }, &read);
+    norv::catalog_release(c);
+    if (!sound)
+        return false;
     for (auto &[set, messages] : read)
         for (auto &[number, text] : messages)
             sets[set][number] = std::move(text);

@@ -1,6 +1,7 @@
 // The catalog compiler's pure part: the message-source parser, the writer
-// of the binary catalog layout (see runtime/catalog.h) and a strict reader
-// of that layout, used to merge into an existing catalog. No file access.
+// of the binary catalog layout (see runtime/msg/catread.h) and a strict
+// reading of that layout through the runtime's reader, used to merge into an
+// existing catalog. No file access.
 #pragma once
 
 #include <cstdint>
