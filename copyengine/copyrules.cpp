@@ -11,7 +11,7 @@ namespace norv {
 
 namespace {
 
-bool ends_a_directory_name(char c) { return c == '/' || c == '\\' || c == ':'; }
+bool ends_a_directory_name(char c) { return is_separator(c) || c == ':'; }
 
 // Appends text to out[*used] within size (one byte kept for the end).
 bool put(char *out, size_t size, size_t *used, const char *text, size_t length, bool lower)

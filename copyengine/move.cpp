@@ -8,6 +8,7 @@
 #include "runtime/base/errno.h"
 #include "runtime/fs/fsops.h"
 #include "runtime/base/heap.h"
+#include "runtime/base/pathchar.h"
 #include "runtime/fs/rename.h"
 #include "runtime/io/stdio.h"
 #include "runtime/base/string.h"
@@ -38,9 +39,9 @@ bool inside_source(const char *source, const char *target)
     memcpy(path, target, length + 1);
     size_t stop = path[0] && path[1] == ':' ? 2 : 0;
     for (;;) {
-        while (length > stop && path[length - 1] != '/' && path[length - 1] != '\\')
+        while (length > stop && !is_separator(path[length - 1]))
             --length;
-        while (length > stop + 1 && (path[length - 1] == '/' || path[length - 1] == '\\'))
+        while (length > stop + 1 && is_separator(path[length - 1]))
             --length;
         if (length <= stop)
             return false;

@@ -11,8 +11,8 @@ set(norv_io_pure openplan.cpp)
 set(norv_io_platform fd.cpp stdio.cpp stream_read.cpp)
 set(norv_msg_pure catread.cpp nlspath.cpp)
 set(norv_msg_platform catalog.cpp diag.cpp locale.cpp strerror.cpp)
-set(norv_fs_pure)
-set(norv_fs_platform confstr.cpp dirent.cpp dostime.cpp fsops.cpp fsrules.cpp path.cpp
+set(norv_fs_pure dostime.cpp)
+set(norv_fs_platform confstr.cpp dirent.cpp fsops.cpp fsrules.cpp path.cpp
   rename.cpp renamerules.cpp security.cpp stat.cpp)
 set(norv_match_pure bracket.cpp patcomp.cpp patexec.cpp regbracket.cpp regcomp.cpp regexec.cpp)
 set(norv_match_platform confirm.cpp glob.cpp)

@@ -8,6 +8,8 @@
 // clause's bits, and clearing again would drop what it set (=rX keeps r).
 #include "mode.h"
 
+#include "runtime/base/string.h"
+
 namespace norv {
 
 namespace {
@@ -15,8 +17,6 @@ namespace {
 constexpr uint32_t PERM_READ = 0444;
 constexpr uint32_t PERM_WRITE = 0222;
 constexpr uint32_t PERM_EXEC = 0111;
-constexpr uint32_t TYPE_MASK = 0xF000;
-constexpr uint32_t TYPE_DIR = 0x4000;
 
 // Appends records to the caller's array without ever passing its end.
 struct ClauseWriter {
@@ -53,11 +53,11 @@ uint32_t permission_letter(char c, bool named_who)
     case 'w': return PERM_WRITE;
     case 'x': return PERM_EXEC;
     // Without who letters only the group position (system) is meant.
-    case 's': return named_who ? MODE_SYSTEM | MODE_HIDDEN : MODE_SYSTEM;
-    case 'h': return MODE_HIDDEN;
-    case 'a': return MODE_ARCHIVE;
-    case 't': return MODE_TEMPORARY;
-    case 'c': return MODE_COMPRESSED;
+    case 's': return named_who ? S_SYSTEM | S_HIDDEN : S_SYSTEM;
+    case 'h': return S_HIDDEN;
+    case 'a': return S_ARCHIVE;
+    case 't': return S_TEMPORARY;
+    case 'c': return S_COMPRESSED;
     default: return 0;
     }
 }
@@ -110,13 +110,7 @@ ModeError parse_operation(const char *&p, uint32_t who, uint32_t clear, bool nam
 
 } // namespace
 
-size_t mode_clauses_needed(const char *text)
-{
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n + 1;
-}
+size_t mode_clauses_needed(const char *text) { return strlen(text) + 1; }
 
 ModeError parse_mode(const char *text, uint32_t cmask, ModeClause *clauses, size_t capacity,
                      size_t *count)
@@ -156,7 +150,7 @@ uint32_t apply_mode(const ModeClause *clauses, size_t count, uint32_t start)
         const ModeClause &c = clauses[i];
         uint32_t b = c.perm;
         if (c.source == 'X') {
-            if (!(start & PERM_EXEC) && (start & TYPE_MASK) != TYPE_DIR)
+            if (!(start & PERM_EXEC) && !s_isdir(start))
                 continue;
         } else if (c.source) {
             // The class's read, write and execute bits spread over all three.

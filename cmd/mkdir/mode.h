@@ -1,29 +1,25 @@
 // mkdir's mode parser: octal modes and symbolic modes in the style of chmod,
 // with letters for the DOS attributes that the mode word carries (hidden,
-// system, archive, temporary, compressed). Pure: no runtime calls, so the
-// parser can be table-tested and fuzzed on the build machine.
+// system, archive, temporary, compressed). Pure: it uses only the pure
+// runtime (the mode word, string functions), so the parser can be
+// table-tested and fuzzed on the build machine.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include "runtime/base/compat.h"
+#include "runtime/base/mode.h"  // the mode word's bits
 
 namespace norv {
 
 // Every mode bit: permissions, the set-id/sticky positions (hidden, system,
-// archive) and the attribute bits 0x10000-0x80000.
-constexpr uint32_t MODE_ALL = 0xF0FFF;
+// archive) and the attribute bits above the type.
+constexpr uint32_t MODE_ALL = S_PERM_ | S_ARCHIVE | S_SYSTEM | S_HIDDEN | S_READONLY | S_OFFLINE |
+                              S_TEMPORARY | S_COMPRESSED;
 
-// Who letters.
-constexpr uint32_t WHO_USER = 0xBC0;   // hidden, archive, 0700
-constexpr uint32_t WHO_GROUP = 0x638;  // system, archive, 070
-constexpr uint32_t WHO_OTHER = 0x207;  // archive, 07
-
-// Attribute positions in the mode word.
-constexpr uint32_t MODE_ARCHIVE = 0x200;
-constexpr uint32_t MODE_SYSTEM = 0x400;
-constexpr uint32_t MODE_HIDDEN = 0x800;
-constexpr uint32_t MODE_TEMPORARY = 0x40000;
-constexpr uint32_t MODE_COMPRESSED = 0x80000;
+// Who letters: each class's permissions and the set-id/sticky positions
+// that chmod gives it.
+constexpr uint32_t WHO_USER = S_HIDDEN | S_ARCHIVE | 0700;
+constexpr uint32_t WHO_GROUP = S_SYSTEM | S_ARCHIVE | 070;
+constexpr uint32_t WHO_OTHER = S_ARCHIVE | 07;
 
 // One operation of a parsed mode.
 struct ModeClause {

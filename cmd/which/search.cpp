@@ -1,27 +1,14 @@
 #include "search.h"
 
+#include "runtime/base/pathchar.h"
+#include "runtime/base/string.h"
+
 namespace norv {
 
 namespace {
 
 const char *const EXTENSIONS[] = {".com", ".exe", ".bat", ".cmd"};
 constexpr size_t EXTENSION_ROOM = 4;
-
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-size_t length(const char *s)
-{
-    size_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
-}
-
-void copy(char *to, const char *from, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        to[i] = from[i];
-}
 
 // Builds element + separator + name in the buffer, leaving room for an
 // extension; false when the buffer cannot grow.
@@ -38,11 +25,11 @@ bool build(CandidateBuffer &buffer, const char *element, size_t element_length,
         buffer.size = needed;
     }
     char *at = buffer.text;
-    copy(at, element, element_length);
+    memcpy(at, element, element_length);
     at += element_length;
     if (slash)
         *at++ = '/';
-    copy(at, name, name_length + 1);
+    memcpy(at, name, name_length + 1);
     return true;
 }
 
@@ -52,9 +39,9 @@ bool try_candidate(CandidateBuffer &buffer, CandidateTest test, void *context)
 {
     if (has_extension(buffer.text))
         return test(buffer.text, context);
-    char *end = buffer.text + length(buffer.text);
+    char *end = buffer.text + strlen(buffer.text);
     for (const char *ext : EXTENSIONS) {
-        copy(end, ext, EXTENSION_ROOM + 1);
+        memcpy(end, ext, EXTENSION_ROOM + 1);
         if (test(buffer.text, context))
             return true;
     }
@@ -79,18 +66,15 @@ bool has_extension(const char *candidate)
 SearchEnd search_command(const char *name, const char *search_path, CandidateBuffer &buffer,
                          CandidateTest test, void *context)
 {
-    size_t name_length = length(name);
+    size_t name_length = strlen(name);
     if (!build(buffer, "", 0, name, name_length))
         return SearchEnd::NoMemory;
     if (try_candidate(buffer, test, context))
         return SearchEnd::Stopped;
-    for (const char *p = name; *p; ++p)
-        if (*p == '/')
-            return SearchEnd::Exhausted;
+    if (strchr(name, '/'))
+        return SearchEnd::Exhausted;
     for (const char *element = search_path; *element;) {
-        size_t n = 0;
-        while (element[n] && element[n] != ';')
-            ++n;
+        size_t n = strcspn(element, ";");
         if (n) {
             if (!build(buffer, element, n, name, name_length))
                 return SearchEnd::NoMemory;

@@ -1,5 +1,6 @@
 #include "runtime/base/rootdir.h"
 #include "runtime/base/heap.h"
+#include "runtime/base/pathchar.h"
 #include "runtime/base/process.h"
 #include "runtime/base/string.h"
 
@@ -11,8 +12,6 @@ char *root;          // heap copy of ROOTDIR, trailing separator removed
 size_t prefix_length;
 char *result;        // the last expansion
 size_t result_size;
-
-bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "runtime/fs/fsrules.h"
 #include "runtime/fs/path.h"
-#include "runtime/fs/stat.h"
 #include "runtime/base/string.h"
 
 namespace norv {
@@ -29,7 +28,7 @@ ChmodPlan plan_chmod(uint32_t wanted, uint32_t current)
 uint32_t settable_attributes(uint32_t attributes)
 {
     return attributes & (A_READONLY | A_HIDDEN | A_SYSTEM | A_ARCHIVE | A_TEMPORARY |
-                         A_OFFLINE | 0x2000 /* not content indexed */);
+                         A_OFFLINE | A_NOT_CONTENT_INDEXED);
 }
 
 size_t parent_cut(const char *path)

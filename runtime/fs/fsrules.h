@@ -6,20 +6,9 @@
 #pragma once
 
 #include "runtime/base/compat.h"
+#include "runtime/base/mode.h"  // the attribute bits and the mode word
 
 namespace norv {
-
-// Attribute values, as the system numbers them.
-enum : uint32_t {
-    A_READONLY = 0x1,
-    A_HIDDEN = 0x2,
-    A_SYSTEM = 0x4,
-    A_DIRECTORY = 0x10,
-    A_ARCHIVE = 0x20,
-    A_TEMPORARY = 0x100,
-    A_COMPRESSED = 0x800,
-    A_OFFLINE = 0x1000,
-};
 
 // The mode chmod gives a directory that mkdir has just made: the compression
 // it inherited from its parent kept (as `made_mode`, its status, shows it),

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "runtime/base/compat.h"
+#include "runtime/base/pathchar.h"  // is_separator
 
 namespace norv {
 
 enum : size_t { PATH_MAX_ = 260 };  // the platform's path buffer, terminator excluded
-
-inline bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 // Zero-based number of the current directory's drive (A = 0), or -1 when
 // the current directory is not on a drive letter (a UNC directory) or

@@ -103,7 +103,7 @@ DWORD respell(const char *existing, const char *new_name)
     char now[MAX_PATH];
     const char *last = new_name;
     for (const char *p = new_name; *p; ++p)
-        if (*p == '/' || *p == '\\' || (p == new_name + 1 && *p == ':'))
+        if (is_separator(*p) || (p == new_name + 1 && *p == ':'))
             last = p + 1;
     if (!listed_name(new_name, now, sizeof now) || !strcmp(now, last))
         return 0;

@@ -2,7 +2,8 @@
 #include "runtime/fs/rename.h"
 #include "runtime/base/ctype.h"
 #include "runtime/base/errno.h"
-#include "runtime/fs/stat.h"
+#include "runtime/base/mode.h"
+#include "runtime/base/pathchar.h"
 #include "runtime/base/string.h"
 
 namespace norv {
@@ -48,7 +49,7 @@ bool aside_name(const char *target, unsigned serial, char *out, size_t size)
     // a bare drive-relative name.
     size_t folder = 0;
     for (size_t i = 0; target[i]; ++i)
-        if (target[i] == '/' || target[i] == '\\' || (i == 1 && target[i] == ':'))
+        if (is_separator(target[i]) || (i == 1 && target[i] == ':'))
             folder = i + 1;
     static const char hex[] = "0123456789abcdef";
     char name[13] = "~mv00000.tmp";

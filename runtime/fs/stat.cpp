@@ -21,10 +21,6 @@ typedef BY_HANDLE_FILE_INFORMATION FileInfo;
 
 uint32_t fields = SF_PROGRAMS;
 
-enum : uint64_t {
-    FILETIME_DOS_FIRST = 119600064000000000ull,  // 1980-01-01 in 100 ns units since 1601
-    FILETIME_DOS_END = 159992928000000000ull,   // 2108-01-01
-};
 enum : int { W_NOT_SUPPORTED = 50 };
 
 bool links_off()
@@ -45,9 +41,9 @@ uint64_t filetime_value(const FILETIME &t)
 // outside it reads as 1980-01-01.
 time_t filetime_seconds(const FILETIME &t)
 {
-    WORD date = 0x21, time = 0;
+    WORD date = DOS_FIRST_DATE, time = 0;
     if (!filetime_in_dos_range(filetime_value(t)) || !FileTimeToDosDateTime(&t, &date, &time)) {
-        date = 0x21;
+        date = DOS_FIRST_DATE;
         time = 0;
     }
     return dos_to_unix_time(date, time);
@@ -211,36 +207,6 @@ uint32_t drive_number(const char *name)
 
 uint32_t stat_fields() { return fields; }
 void stat_select_fields(uint32_t word) { fields = word; }
-
-uint32_t attributes_to_mode(uint32_t a)
-{
-    uint32_t mode = (a & FILE_ATTRIBUTE_DIRECTORY) ? S_IFDIR_ : S_IFREG_;
-    mode |= S_PERM_;
-    if (a & FILE_ATTRIBUTE_READONLY)   mode = (mode & ~S_WRITE_) | S_READONLY;
-    if (a & FILE_ATTRIBUTE_ARCHIVE)    mode |= S_ARCHIVE;
-    if (a & FILE_ATTRIBUTE_SYSTEM)     mode |= S_SYSTEM;
-    if (a & FILE_ATTRIBUTE_HIDDEN)     mode |= S_HIDDEN;
-    if (a & FILE_ATTRIBUTE_OFFLINE)    mode |= S_OFFLINE;
-    if (a & FILE_ATTRIBUTE_TEMPORARY)  mode |= S_TEMPORARY;
-    if (a & FILE_ATTRIBUTE_COMPRESSED) mode |= S_COMPRESSED;
-    return mode;
-}
-
-bool filetime_in_dos_range(uint64_t t) { return t >= FILETIME_DOS_FIRST && t < FILETIME_DOS_END; }
-
-time_t dos_to_unix_time(uint16_t date, uint16_t time)
-{
-    static const int16_t days_before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    int y = date >> 9, m = (date >> 5) & 0xF, d = date & 0x1F;
-    int hours = time >> 11, minutes = (time >> 5) & 0x3F, twos = time & 0x1F;
-    // 2100 (y = 120) is the one year divisible by 4 in the range that is
-    // not a leap year.
-    bool leap = y % 4 == 0 && y != 120;
-    int day_of_year = (m >= 1 && m <= 12 ? days_before[m - 1] : 0) + d - 1 + (leap && m > 2);
-    int leap_days = (y + 3) / 4 - (y > 120);
-    int64_t days = 3652 + 365 * y + leap_days + day_of_year;
-    return 86400 * days + 3600 * hours + 60 * minutes + 2 * twos;
-}
 
 int drive_number_of(const char *name)
 {

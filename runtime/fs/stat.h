@@ -1,10 +1,11 @@
 // File status: the POSIX status record filled from what Win32 reports about
 // a path (its find entry, its attributes and, on the NT family, an open
-// handle). The mode word carries the DOS attributes in spare bits, so that a
-// mode read here and given back to chmod or open restores them.
+// handle). The mode word and its attribute bits are in mode.h, the times'
+// calendar in dostime.h.
 #pragma once
 
 #include "runtime/base/compat.h"
+#include "runtime/base/mode.h"  // st_mode's bits
 #include "runtime/fs/dostime.h"  // time_t
 
 struct _WIN32_FIND_DATAA;  // the find entry of directory reading
@@ -23,24 +24,6 @@ struct stat {
     time_t st_mtime;    // last write
     time_t st_ctime;    // creation
 };
-
-// Mode word.
-enum : uint32_t {
-    S_IFMT_ = 0xF000,
-    S_IFDIR_ = 0x4000,
-    S_IFREG_ = 0x8000,
-    S_PERM_ = 0x1FF,        // permissions: always 0777 ...
-    S_WRITE_ = 0x92,        // ... less these when the file is read-only
-    S_ARCHIVE = 0x200,
-    S_SYSTEM = 0x400,
-    S_HIDDEN = 0x800,
-    S_READONLY = 0x10000,
-    S_OFFLINE = 0x20000,
-    S_TEMPORARY = 0x40000,
-    S_COMPRESSED = 0x80000,
-};
-inline bool s_isdir(uint32_t mode) { return (mode & S_IFMT_) == S_IFDIR_; }
-inline bool s_isreg(uint32_t mode) { return (mode & S_IFMT_) == S_IFREG_; }
 
 // Field-selection word: which optional fields stat computes.
 enum : uint32_t {
@@ -76,18 +59,7 @@ int stat_dirent(const char *dir, size_t dir_length, const _WIN32_FIND_DATAA *ent
 // 1 when the system reports attributes for `name`, else 0.
 int file_exists(const char *name);
 
-// Seconds since 1970 of a DOS date and time (years 1980-2107; two-second
-// grain).
-time_t dos_to_unix_time(uint16_t date, uint16_t time);
-
 // Pure pieces, exposed for tests.
-
-// The mode word of a set of file attributes.
-uint32_t attributes_to_mode(uint32_t attributes);
-
-// True when a FILETIME (100 ns units since 1601) lies in the DOS range
-// 1980-01-01 00:00:00 to 2107-12-31 23:59:59.99.
-bool filetime_in_dos_range(uint64_t filetime);
 
 // Drive number of a full name: 1-26 for "X:...", 0 for a UNC name, -1 when
 // only the current directory can tell.

@@ -1,6 +1,7 @@
 #include "runtime/io/fd.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
+#include "runtime/base/mode.h"
 #include "runtime/base/platform.h"
 #include "runtime/base/signal.h"
 #include "runtime/base/string.h"

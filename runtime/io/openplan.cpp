@@ -1,14 +1,9 @@
 #include "runtime/io/openplan.h"
 #include "runtime/base/ctype.h"
+#include "runtime/base/pathchar.h"
 #include "runtime/base/string.h"
 
 namespace norv {
-
-namespace {
-
-bool is_slash(char c) { return c == '/' || c == '\\'; }
-
-} // namespace
 
 OpenPlan plan_open(const char *name, int flags, bool win95)
 {
@@ -32,7 +27,8 @@ OpenPlan plan_open(const char *name, int flags, bool win95)
     size_t len = strlen(name);
     if (len && name[len - 1] == ':')
         p.disposition = DISP_OPEN_EXISTING;
-    if (len >= 4 && is_slash(name[0]) && is_slash(name[1]) && name[2] == '.' && is_slash(name[3]))
+    if (len >= 4 && is_separator(name[0]) && is_separator(name[1]) && name[2] == '.' &&
+        is_separator(name[3]))
         p.disposition = DISP_OPEN_EXISTING;
     if (!strcasecmp(name, "/dev/con") || !strcasecmp(name, "con")) {
         p.disposition = DISP_OPEN_EXISTING;
@@ -49,20 +45,6 @@ OpenPlan plan_open(const char *name, int flags, bool win95)
              : ACCESS_READ | ACCESS_WRITE;
     p.wants_full_path = strchr(name, '/') || strchr(name, '\\');
     return p;
-}
-
-uint32_t mode_to_attributes(uint32_t mode)
-{
-    uint32_t a = 0;
-    if (mode & 0x200)   a |= 0x20;    // archive
-    if (mode & 0x800)   a |= 0x2;     // hidden
-    if (mode & 0x400)   a |= 0x4;     // system
-    if (mode & 0x20000) a |= 0x1000;  // offline
-    if (mode & 0x40000) a |= 0x100;   // temporary
-    if (mode & 0x80000) a |= 0x800;   // compressed
-    if (!(mode & 0x92))
-        a |= 0x1;                     // read-only: no write bit at all
-    return a;
 }
 
 } // namespace norv

@@ -38,7 +38,4 @@ struct OpenPlan {
 
 OpenPlan plan_open(const char *name, int flags, bool win95);
 
-// The attributes that a file-status mode asks for (also used by chmod).
-uint32_t mode_to_attributes(uint32_t mode);
-
 } // namespace norv

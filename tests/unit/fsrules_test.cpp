@@ -4,9 +4,8 @@
 // the system for.
 #include <gtest/gtest.h>
 #include <string>
-#include "runtime/io/openplan.h"
+#include "runtime/base/mode.h"
 #include "runtime/fs/fsrules.h"
-#include "runtime/fs/stat.h"
 
 namespace norv {
 namespace {

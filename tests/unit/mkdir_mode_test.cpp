@@ -4,12 +4,10 @@
 #include <vector>
 #include "cmd/mkdir/mkdir.h"
 #include "cmd/mkdir/mode.h"
-#include "runtime/io/openplan.h"
+#include "runtime/base/mode.h"
 
 namespace norv {
 namespace {
-
-constexpr uint32_t DIR = 0x4000;
 
 // Parses with exactly the room the text is said to need, behind a canary.
 ModeError parse(const std::string &text, uint32_t cmask, std::vector<ModeClause> &out)
@@ -30,26 +28,26 @@ TEST(MkdirMode, AppliedToAStartingMode)
         uint32_t start, result, cmask = 0;
     } rows[] = {
         // Octal: any length, "=" over every mode bit.
-        {"755", 0777, 0755}, {"4755", 0777, MODE_HIDDEN | 0755},
-        {"2000755", 0777, MODE_COMPRESSED | 0755}, {"000000000000000000755", 0777, 0755},
-        {"37777777777", 0, MODE_ALL}, {"0", 0777 | MODE_HIDDEN | MODE_TEMPORARY, 0},
+        {"755", 0777, 0755}, {"4755", 0777, S_HIDDEN | 0755},
+        {"2000755", 0777, S_COMPRESSED | 0755}, {"000000000000000000755", 0777, 0755},
+        {"37777777777", 0, MODE_ALL}, {"0", 0777 | S_HIDDEN | S_TEMPORARY, 0},
         // Who letters and the attribute letters.
-        {"u=rwx,go=rx", 0, 0755}, {"a-w", 0777, 0555}, {"+h", 0777, 0777 | MODE_HIDDEN},
-        {"a+t", 0777, 0777 | MODE_TEMPORARY}, {"u+t", 0777, 0777}, {"+a", 0, MODE_ARCHIVE},
-        {"a+c", 0, MODE_COMPRESSED}, {"g+h", 0, 0},
-        {"a=", 0777 | MODE_HIDDEN | MODE_COMPRESSED, 0},
-        {"u=,g=", 0777 | MODE_SYSTEM | MODE_HIDDEN, 07},
+        {"u=rwx,go=rx", 0, 0755}, {"a-w", 0777, 0555}, {"+h", 0777, 0777 | S_HIDDEN},
+        {"a+t", 0777, 0777 | S_TEMPORARY}, {"u+t", 0777, 0777}, {"+a", 0, S_ARCHIVE},
+        {"a+c", 0, S_COMPRESSED}, {"g+h", 0, 0},
+        {"a=", 0777 | S_HIDDEN | S_COMPRESSED, 0},
+        {"u=,g=", 0777 | S_SYSTEM | S_HIDDEN, 07},
         // "s" without who letters is the group position (system) alone.
-        {"u+s", 0777, 0777 | MODE_HIDDEN}, {"g+s", 0777, 0777 | MODE_SYSTEM},
-        {"+s", 0777, 0777 | MODE_SYSTEM}, {"a+s", 0, MODE_SYSTEM | MODE_HIDDEN},
+        {"u+s", 0777, 0777 | S_HIDDEN}, {"g+s", 0777, 0777 | S_SYSTEM},
+        {"+s", 0777, 0777 | S_SYSTEM}, {"a+s", 0, S_SYSTEM | S_HIDDEN},
         // Several operations in one clause, several clauses.
-        {"u+r-w", 0, 0400}, {"go-rwx,u=rw,+h", 0777, 0600 | MODE_HIDDEN},
+        {"u+r-w", 0, 0400}, {"go-rwx,u=rw,+h", 0777, 0600 | S_HIDDEN},
         // Copying a class's permissions; letters before the copy are ignored.
         {"g=u", 0777, 0777}, {"g=u", 0740, 0770}, {"o=g", 0750, 0755}, {"a=o", 0751, 0111},
         {"u+g", 0030, 0330}, {"g=ru", 0700, 0770},
         // X: only when the start is executable or a directory.
-        {"+X", 0644, 0644}, {"+X", DIR | 0644, DIR | 0755}, {"=X", 0666, 0},
-        {"=rX", 0777, 0555}, {"=Xr", DIR | 0666, DIR | 0555}, {"+rXw", 0, 0666},
+        {"+X", 0644, 0644}, {"+X", S_IFDIR_ | 0644, S_IFDIR_ | 0755}, {"=X", 0666, 0},
+        {"=rX", 0777, 0555}, {"=Xr", S_IFDIR_ | 0666, S_IFDIR_ | 0555}, {"+rXw", 0, 0666},
         // Without who letters the file-creation mask is left alone.
         {"+w", 0, 0200, 022}, {"=rw", 0777, 0644, 022},
     };
@@ -98,15 +96,14 @@ TEST(MkdirMode, NeverWritesPastTheArray)
 // it 0777 less the file-creation mask found at the start.
 TEST(MkdirMode, RequestedAttributes)
 {
-    constexpr uint32_t RO = 0x1, HIDDEN = 0x2, TEMP = 0x100, COMPRESSED = 0x800;
     const struct {
         const char *mode;  // nullptr: no -m
         uint32_t mask;
         uint32_t attributes;
     } rows[] = {
-        {"555", 0, RO},      {"755", 0222, 0},     {nullptr, 0222, RO}, {nullptr, 022, 0},
-        {"777", 0222, 0},    {"a+t", 0, TEMP},     {"2000755", 0, COMPRESSED},
-        {"+h,a-w", 0, HIDDEN | RO},
+        {"555", 0, A_READONLY}, {"755", 0222, 0}, {nullptr, 0222, A_READONLY}, {nullptr, 022, 0},
+        {"777", 0222, 0},       {"a+t", 0, A_TEMPORARY}, {"2000755", 0, A_COMPRESSED},
+        {"+h,a-w", 0, A_HIDDEN | A_READONLY},
     };
     for (const auto &row : rows) {
         std::vector<ModeClause> c;

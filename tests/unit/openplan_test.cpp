@@ -59,17 +59,5 @@ TEST(PlanOpen, DispositionsAndDeviceOverrides)
     EXPECT_TRUE(plan_open("a\\b", 0, false).wants_full_path);
 }
 
-TEST(ModeToAttributes, EachBit)
-{
-    EXPECT_EQ(mode_to_attributes(0644), 0u);
-    EXPECT_EQ(mode_to_attributes(0444), 0x1u);
-    EXPECT_EQ(mode_to_attributes(01644), 0x20u);
-    EXPECT_EQ(mode_to_attributes(0), 0x1u);
-    EXPECT_EQ(mode_to_attributes(0020), 0u);
-    EXPECT_EQ(mode_to_attributes(0002), 0u);
-    EXPECT_EQ(mode_to_attributes(0x800 | 0x400 | 0x80), 0x6u);
-    EXPECT_EQ(mode_to_attributes(0x20000 | 0x40000 | 0x80000 | 0x80), 0x1900u);
-}
-
 } // namespace
 } // namespace norv

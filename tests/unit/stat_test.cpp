@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/io/openplan.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/platform.h"
 #include "runtime/fs/stat.h"
@@ -12,48 +11,6 @@
 
 namespace norv {
 namespace {
-
-uint16_t dos_date(int y, int m, int d) { return uint16_t((y - 1980) << 9 | m << 5 | d); }
-
-bool gregorian_leap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-TEST(StatTime, DosDatesAgainstTheCalendar)
-{
-    struct { int y, m, d, h, mi, s; time_t want; } rows[] = {
-        {1980, 1, 1, 0, 0, 0, 315532800},    {2038, 1, 19, 3, 14, 6, 2147483646},
-        {2038, 1, 19, 3, 14, 8, 2147483648}, {2107, 12, 31, 23, 59, 58, 4354819198},
-    };
-    for (auto &r : rows)
-        EXPECT_EQ(dos_to_unix_time(dos_date(r.y, r.m, r.d), uint16_t(r.h << 11 | r.mi << 5 | r.s / 2)),
-                  r.want) << r.y;
-    // Every day of the range against a count of days by the Gregorian rules
-    // (2100 has no February 29).
-    static const int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int64_t days = 3652;
-    for (int y = 1980; y <= 2107; ++y)
-        for (int m = 1; m <= 12; ++m)
-            for (int d = 1; d <= month_days[m - 1] + (m == 2 && gregorian_leap(y)); ++d, ++days)
-                ASSERT_EQ(dos_to_unix_time(dos_date(y, m, d), 0), days * 86400) << y << "-" << m << "-" << d;
-    const uint64_t y1980 = 119600064000000000ull, y2108 = 159992928000000000ull;
-    EXPECT_FALSE(filetime_in_dos_range(y1980 - 1));
-    EXPECT_TRUE(filetime_in_dos_range(y1980));
-    EXPECT_TRUE(filetime_in_dos_range(y2108 - 1));
-    EXPECT_FALSE(filetime_in_dos_range(y2108));
-}
-
-TEST(StatPure, ModeTable)
-{
-    struct { uint32_t attributes, mode; } rows[] = {
-        {0x80, 0x81FF},  {0x01, 0x8000 | 0555 | 0x10000},  {0x21, 0x8000 | 0555 | 0x10000 | 0x200},
-        {0x02, 0x89FF},  {0x04, 0x85FF},  {0x10, 0x41FF},  {0x16, 0x4DFF},  {0x11, 0x416D | 0x10000},
-        {0x1000, 0x81FF | 0x20000},  {0x100, 0x81FF | 0x40000},  {0x800, 0x81FF | 0x80000},
-    };
-    for (auto &r : rows) {
-        EXPECT_EQ(attributes_to_mode(r.attributes), r.mode) << std::hex << r.attributes;
-        // chmod and open give the same attributes back.
-        EXPECT_EQ(mode_to_attributes(r.mode), r.attributes & ~0x90u) << std::hex << r.attributes;
-    }
-}
 
 TEST(StatPure, NamesAndWindows95Repairs)
 {
