@@ -57,9 +57,9 @@ void widen_numbers(const char *fmt, char *wide, size_t size)
     const char *p = fmt, *copied = fmt;
     FormatToken t;
     while (next_format_token(p, t)) {
-        if (t.spec.stars)
+        if (t.conv.stars)
             return widen_numbers(DIFFER_TEXT, wide, size);
-        if (t.spec.kind == ArgKind::Int) {
+        if (t.conv.kind == ArgKind::Int) {
             put(copied, size_t(t.begin - copied));
             put("%s", 2);
             copied = t.end;

@@ -23,8 +23,8 @@ inline bool argument_kinds(const char *f, std::vector<Kind> &kinds)
         if ((run = f[i] >= '0' && f[i] <= '9' ? run + 1 : 0) >= 6)
             return false;
     for (norv::FormatToken t; norv::next_format_token(f, t);) {
-        kinds.insert(kinds.end(), size_t(t.spec.stars), WIDTH);
-        switch (t.spec.kind) {
+        kinds.insert(kinds.end(), size_t(t.conv.stars), WIDTH);
+        switch (t.conv.kind) {
         case norv::ArgKind::Int: case norv::ArgKind::Pointer: kinds.push_back(INT); break;
         case norv::ArgKind::String: kinds.push_back(TEXT); break;
         case norv::ArgKind::Count: kinds.push_back(COUNT); break;

@@ -114,7 +114,7 @@ template <class U> char *digits(U v, unsigned base, bool upper, char *end)
 
 // Lays out a number: spaces, prefix, zeros, digits (spaces after when
 // left-justified). The precision counts the prefix.
-void put_number(Output &out, const ConversionSpec &sp, const char *prefix, int pre, const char *dig,
+void put_number(Output &out, const Conversion &sp, const char *prefix, int pre, const char *dig,
                 int ndig)
 {
     int64_t width = sp.width == NOT_GIVEN ? ndig : sp.width;
@@ -132,7 +132,7 @@ void put_number(Output &out, const ConversionSpec &sp, const char *prefix, int p
         out.fill(' ', spaces);
 }
 
-void put_text(Output &out, const ConversionSpec &sp, const char *p, size_t len)
+void put_text(Output &out, const Conversion &sp, const char *p, size_t len)
 {
     int64_t fill = sp.width == NOT_GIVEN || uint64_t(sp.width) <= len ? 0 : sp.width - int64_t(len);
     if (!sp.left)
@@ -167,7 +167,7 @@ ArgKind kind_of(char conversion)
 
 // The reader behind read_conversion, inline in the formatter's loop (which
 // goes by the conversion itself, not its kind).
-[[gnu::always_inline]] inline const char *read_spec(const char *p, ConversionSpec &sp)
+[[gnu::always_inline]] inline const char *read_directive(const char *p, Conversion &sp)
 {
     bool after_dot = false;
     for (;;) {
@@ -258,8 +258,8 @@ int format_to(FormatSink &sink, const char *f, va_list args)
             continue;
         }
 
-        ConversionSpec sp;
-        f = read_spec(f, sp);
+        Conversion sp;
+        f = read_directive(f, sp);
         if (!sp.conversion)
             break;  // the format ends inside a conversion
         for (int i = 0; i < sp.stars; ++i) {
@@ -411,10 +411,10 @@ int sprintf(char *buffer, const char *format, ...)
 // ---- reading formats --------------------------------------------------------
 
 
-const char *read_conversion(const char *p, ConversionSpec &sp)
+const char *read_conversion(const char *p, Conversion &sp)
 {
-    sp = ConversionSpec();
-    p = read_spec(p, sp);
+    sp = Conversion();
+    p = read_directive(p, sp);
     sp.kind = kind_of(sp.conversion);
     return p;
 }
@@ -426,7 +426,7 @@ bool next_format_token(const char *&p, FormatToken &t)
     if (!*p)
         return false;
     t.begin = p;
-    p = t.end = read_conversion(p + 1, t.spec);
+    p = t.end = read_conversion(p + 1, t.conv);
     return true;
 }
 
@@ -451,8 +451,8 @@ public:
             FormatToken t;
             if (!next_format_token(p_, t))
                 return ArgKind::Literal;
-            stars_ = t.spec.stars;
-            pending_ = t.spec.kind;
+            stars_ = t.conv.stars;
+            pending_ = t.conv.kind;
         }
     }
 

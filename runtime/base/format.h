@@ -36,7 +36,7 @@ int vsprintf(char *buffer, const char *format, va_list args);
 
 // What a conversion takes from the argument list, as the engine reads it:
 // every "*" takes an int first; then the conversion letter decides. A
-// specification that ends in any other character prints that character and
+// conversion that ends in any other character prints that character and
 // takes nothing more.
 enum class ArgKind : char {
     Literal,   // "%%" and the like
@@ -49,11 +49,11 @@ enum class ArgKind : char {
 
 constexpr int64_t NOT_GIVEN = -1;  // a width or precision left out
 
-// One conversion specification, the text after a "%" up to the character
-// that ends it. Flags, digits, ".", "*" and the length letters come in any
+// One conversion, the text after a "%" up to the character that ends it.
+// Flags, digits, ".", "*" and the length letters come in any
 // order and the last width or precision read counts: digits give it, or a
 // "*" does (its int when the engine formats; a negative one means none).
-struct ConversionSpec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     char length = 0;               // the last of h l L; every integer is 32-bit
     int64_t width = NOT_GIVEN;     // at most 2147483647
@@ -65,16 +65,15 @@ struct ConversionSpec {
     ArgKind kind = ArgKind::Literal;
 };
 
-// Reads into `spec` the specification that begins at `p`, just after its
-// "%". Returns
-// the first character after it (the NUL when the format ends inside it).
+// Reads into `conv` the conversion that begins at `p`, just after its "%".
+// Returns the first character after it (the NUL when the format ends inside it).
 // The formatter and every check of a format's arguments read through here.
-const char *read_conversion(const char *p, ConversionSpec &spec);
+const char *read_conversion(const char *p, Conversion &conv);
 
 struct FormatToken {
     const char *begin;  // the "%"
-    const char *end;    // just after the specification
-    ConversionSpec spec;
+    const char *end;    // just after the conversion
+    Conversion conv;
 };
 
 // Finds the next "%" sequence at or after `p`; false when the format ends

@@ -261,8 +261,8 @@ TEST(Format, CountBeyondAnIntIsAnError)
     EXPECT_EQ(errno, 0);
 }
 
-// One reader of a specification for the engine and the argument checks.
-TEST(FormatRead, ConversionSpecTable)
+// One reader of a conversion for the engine and the argument checks.
+TEST(FormatRead, ConversionReaderTable)
 {
     const struct {
         const char *text;
@@ -283,7 +283,7 @@ TEST(FormatRead, ConversionSpecTable)
         {"*12", "", 0, 0, 12, NOT_GIVEN, 1, -1, -1, ArgKind::Literal, 3},  // cut short
     };
     for (const auto &c : cases) {
-        ConversionSpec sp;
+        Conversion sp;
         EXPECT_EQ(read_conversion(c.text, sp) - c.text, ptrdiff_t(c.used)) << c.text;
         std::string flags = std::string(sp.left ? "-" : "") + (sp.plus ? "+" : "") +
                             (sp.space ? " " : "") + (sp.alt ? "#" : "") + (sp.zero ? "0" : "");
