@@ -2,54 +2,25 @@
 // command line "<program> *.c", and prints the median wall time from
 // CreateProcessA to process end, the ratio, and what each program reported.
 //   glob_bench RUNS PROGRAM FLOOR FOLDER
-#include <windows.h>
+#include "bench/timing.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
+// One run with the output read through a pipe into `out`.
 static double run_once(const std::string &exe, const std::string &dir, std::string *out)
 {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE rd, wr;
     CreatePipe(&rd, &wr, &sa, 0);
     SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = wr;
-    si.hStdOutput = wr;
-    si.hStdError = wr;
-    PROCESS_INFORMATION pi{};
-    std::string cmd = "prog *.c";
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
-                        &si, &pi)) {
-        std::fprintf(stderr, "cannot start %s\n", exe.c_str());
-        std::exit(2);
-    }
-    CloseHandle(wr);
-    char buf[4096];
-    DWORD n;
     out->clear();
-    while (ReadFile(rd, buf, sizeof buf, &n, nullptr) && n)
-        out->append(buf, n);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    QueryPerformanceCounter(&b);
+    double ms = timed_run(exe, "prog *.c", dir.c_str(), wr, [&] {
+        CloseHandle(wr);
+        char buf[4096];
+        DWORD n;
+        while (ReadFile(rd, buf, sizeof buf, &n, nullptr) && n)
+            out->append(buf, n);
+    });
     CloseHandle(rd);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return (double)(b.QuadPart - a.QuadPart) * 1000.0 / (double)f.QuadPart;
-}
-
-static double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return ms;
 }
 
 int main(int argc, char **argv)

@@ -1,44 +1,13 @@
 // Starts two programs alternately, many times each, and prints the median
 // wall time from CreateProcessA to process end, with the ratio.
 //   startup_bench RUNS PROGRAM REFERENCE
-#include <windows.h>
+#include "bench/timing.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 static double run_once(const std::string &exe, HANDLE sink)
 {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = sink;
-    si.hStdOutput = sink;
-    si.hStdError = sink;
-    PROCESS_INFORMATION pi{};
-    std::string cmd = "\"" + exe + "\"";
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &si, &pi)) {
-        std::fprintf(stderr, "cannot start %s\n", exe.c_str());
-        std::exit(2);
-    }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    QueryPerformanceCounter(&b);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return (double)(b.QuadPart - a.QuadPart) * 1000.0 / (double)f.QuadPart;
-}
-
-static double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return timed_run(exe, "\"" + exe + "\"", nullptr, sink, [] {});
 }
 
 int main(int argc, char **argv)
