@@ -42,8 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uint32_t begin = c->sets[2 * i + 1];
         uint32_t end = i + 1 < c->set_count ? c->sets[2 * i + 3] : c->trailer[1];
         fuzz::check(begin <= end && end <= size, "set index outside the image");
-        for (uint32_t at = begin; at < end && lookups < 256; at += 8, ++lookups)
-            look_up(c, set, int(norv::catalog_word(data + at)));
+        for (uint32_t at = begin; at < end && lookups < 256; at += 8, ++lookups) {
+            int number = int(norv::catalog_word(data + at));
+            look_up(c, set, number);
+            // A text the reader gives begins after the header and before
+            // the set index.
+            if (at + 8 <= size && norv::catalog_text(c, set, number)) {
+                uint32_t offset = norv::catalog_word(data + at + 4);
+                fuzz::check(offset >= norv::CATALOG_MAGIC_SIZE && offset < c->trailer[1],
+                            "a text outside the text area");
+            }
+        }
         look_up(c, set, INT_MIN);
         look_up(c, set, INT_MAX);
     }
