@@ -4,6 +4,7 @@
 #include <string>
 #include "copyengine/copyfile.h"
 #include "copyengine/copyrules.h"
+#include "copyengine/syscopy.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
 #include "runtime/fs/stat.h"
@@ -177,8 +178,9 @@ TEST(CopyEngine, TargetTheCallerDidNotSee)
     EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 1);
     EXPECT_EQ(support::read_file(t), "old");
     CloseHandle(lock);
-    EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 0);
-    EXPECT_EQ(support::read_file(t), "new");
+    // Found after all: an existing target, left for the caller to decide on.
+    EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), COPY_FOUND_TARGET);
+    EXPECT_EQ(support::read_file(t), "old");
     std::string fresh = d / "fresh";
     EXPECT_EQ(m_cp(s.c_str(), fresh.c_str(), &st, 0), 0);
     EXPECT_EQ(support::read_file(fresh), "new");
