@@ -321,16 +321,41 @@ bool file_identity(const char *path, FileIdentity *id)
 
 bool folder_is_link(const char *path)
 {
+    // As the folder's listing shows it: the name's own attributes, not
+    // those of the folder it leads to.
     const DWORD link = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    DWORD a = GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && (a & link) == link;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(h);
+    return (found.dwFileAttributes & link) == link;
 }
 
 int remove_checked(const char *path, bool folder)
 {
-    if ((folder ? rmdir(path) : unlink(path)) != 0)
-        return -1;
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    // The name may afterwards reach another file (a case variant on a
+    // case-sensitive system): only the same file still there is a failure.
+    FileIdentity before, after;
+    bool known = file_identity(path, &before);
+    if ((folder ? rmdir(path) : unlink(path)) != 0) {
+        // A folder link the plain calls follow into its folder: the link
+        // itself, opened as a link, deleted when closed.
+        if (!folder || !folder_is_link(path))
+            return -1;
+        int error = errno;
+        HANDLE h = CreateFileA(path, DELETE, share_all(), nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT |
+                                   FILE_FLAG_DELETE_ON_CLOSE,
+                               nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            errno = error;
+            return -1;
+        }
+        CloseHandle(h);
+    }
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ||
+        (known && file_identity(path, &after) && !(after == before)))
         return 0;
     errno = W_ACCESS_DENIED;
     return -1;
