@@ -180,21 +180,26 @@ TEST(Cp, SameFileMatrix)
     }
 }
 
+// Read-only, hidden and system targets refuse the copy alike (Windows' own
+// copy refuses a hidden or system destination; Wine would let it through).
 TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
 {
-    harness::Workspace t("cp");
-    t.file("s", "new");
-    t.file("t", "old");
-    t.set_attributes("t", FILE_ATTRIBUTE_READONLY);
-    auto r = t.run("s t");
-    EXPECT_EQ(r.err, t.error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
-    EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(t.read("t"), "old");
-    r = t.run("-f s t");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(t.read("t"), "new");
-    EXPECT_FALSE(t.attributes("t") & FILE_ATTRIBUTE_READONLY);
+    for (DWORD guard : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        harness::Workspace t("cp");
+        t.file("s", "new");
+        t.file("t", "old");
+        t.set_attributes("t", guard);
+        auto r = t.run("s t");
+        EXPECT_EQ(r.err, t.error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
+        EXPECT_EQ(r.status, 1u);
+        EXPECT_EQ(t.read("t"), "old");
+        r = t.run("-f s t");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0u);
+        EXPECT_EQ(t.read("t"), "new");
+        EXPECT_FALSE(t.attributes("t") & guard);
+        EXPECT_EQ(t.listing(""), "s t");  // no temporary left beside it
+    }
 }
 
 // A source that cannot be read is no reason to delete the target: one
@@ -382,26 +387,6 @@ TEST(Cp, ThreeHundredNestedDirectories)
     EXPECT_NE(r.err.find("\": name too long\r\n"), std::string::npos);
     EXPECT_TRUE(t.exists("dst\\d\\d\\d\\d"));
     unix_run("rm -rf " + unix_name(t.path("src")));
-}
-
-// A hidden or system target refuses the copy as a read-only one does
-// (Windows' own copy refuses such a destination; Wine would let it through).
-TEST(Cp, HiddenOrSystemTargetIsReplacedOnlyWithForce)
-{
-    for (DWORD guard : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
-        harness::Workspace t("cp");
-        t.file("s", "new");
-        t.file("t", "old");
-        t.set_attributes("t", guard);
-        auto r = t.run("s t");
-        EXPECT_EQ(r.err, t.error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
-        EXPECT_EQ(t.read("t"), "old");
-        EXPECT_EQ(t.attributes("t") & guard, guard);
-        r = t.run("-f s t");
-        EXPECT_EQ(r.status, 0u) << r.err;
-        EXPECT_EQ(t.read("t"), "new");
-        EXPECT_EQ(t.listing(""), "s t");  // no temporary left beside it
-    }
 }
 
 // Trees a case-sensitive system made: a link back to the tree's own
