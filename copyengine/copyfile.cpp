@@ -25,19 +25,20 @@ int drive_of_target(const char *target)
 }
 
 // Asks for another disk while the target's drive is too small: 0 to go on,
-// 2 when the user declined.
+// 2 when the user declined, 1 to go on when the space could not be learnt
+// (the old target must then stay until a copy is there to replace it).
 int wait_for_room(const char *source, const struct stat *st, const char *target,
                   const struct stat *target_st)
 {
     uint64_t existing = target_st && s_isreg(target_st->st_mode) ? target_st->st_size : 0;
+    const char *prompt = msg_string(
+        "252## too big for device, type \"y\" when disk changed\nanything else to quit:");
     for (;;) {
         DriveSpace space;
         if (drive_space(drive_of_target(target), &space) != 0)
-            return 0;  // nothing to go by: the copy itself will tell
+            return ask_yes(source, prompt) == 1 ? 1 : 2;
         if (space_suffices(space.free_sectors * space.bytes_per_sector, existing, st->st_size))
             return 0;
-        const char *prompt = msg_string(
-            "252## too big for device, type \"y\" when disk changed\nanything else to quit:");
         if (ask_yes(source, prompt) != 1)
             return 2;
         existing = 0;  // another disk: what was there is not on it
@@ -49,16 +50,17 @@ int wait_for_room(const char *source, const struct stat *st, const char *target,
     }
 }
 
-// cp -f: the first copy failed; the target may be deleted only when the
-// failure was the target's, the source can be read and the two are not
-// one file.
-bool may_replace(const char *source, const char *target)
+// A read-only, hidden or system target: the system copy refuses such a
+// destination on Windows, so it is the target's own refusal.
+bool guarded(const struct stat *target_st)
 {
-    int error = errno;  // the copy's failure is the one to report
-    bool replace = target_refuses_writing(target) && source_readable(source) &&
-                   !same_file(source, target);
-    errno = error;
-    return replace;
+    return (target_st->st_mode & (S_HIDDEN | S_SYSTEM)) || !(target_st->st_mode & S_WRITE_);
+}
+
+int copy_failed(const char *source, const char *target)
+{
+    report_error(msg_lookup(2981, "Error copying file %s to %s", "E file1 file2"), source, target);
+    return 1;
 }
 
 } // namespace
@@ -70,9 +72,15 @@ int copy_file(const char *source, const struct stat *st, const char *target,
         report_warning(msg_lookup(254, "\"%s\" is a directory (not copied)", "E pathname"), source);
         return 1;
     }
-    int existed = target_st ? 1 : 0;
+    // cp lets a guarded target go with -f; mv has asked (or was told -f).
+    bool may_override = !copy_force_retries || (copy_options & COPY_FORCE);
+    TargetFacts facts = {target_st != nullptr, target_st && s_isreg(target_st->st_mode),
+                         target_st && guarded(target_st), may_override};
+    Replace plan = replace_plan(facts);
+    SourceHold hold;
     if ((copy_options & COPY_REMOVABLE) && s_isreg(st->st_mode)) {
-        if (wait_for_room(source, st, target, target_st))
+        int room = wait_for_room(source, st, target, target_st);
+        if (room == 2)
             return 2;
         char parent_path[JOIN_MAX];
         size_t length = strlen(target);
@@ -84,28 +92,26 @@ int copy_file(const char *source, const struct stat *st, const char *target,
                 return 2;
             }
         }
-        // Only now, with room on the disk and the parents made, does the old
-        // target go; never when it is the source under another name.
-        if (file_exists(target) && !same_file(source, target))
-            unlink(target);
-        existed = -1;
+        // Only with room known, the parents made and the source open does
+        // the old target go first; never when it is the source under
+        // another name. A target that stays is replaced through a temporary.
+        if (room == 0 && plan == Replace::Temporary) {
+            if (!hold.open(source))
+                return copy_failed(source, target);
+            if (!same_file(source, target) && remove_checked(target, false) == 0)
+                plan = Replace::Fresh;
+        }
     }
     int preserve = (copy_options & (COPY_TIMES | COPY_PERMS)) != 0;
-    int result = system_copy(source, target, st, preserve, existed);
-    if (result == -1 && copy_force_retries && (copy_options & COPY_FORCE) && target_st &&
-        may_replace(source, target)) {
-        unlink(target);
-        result = m_cp(source, target, st, preserve);
-    }
+    int result = system_copy(source, target, st, preserve, plan, may_override);
+    if (result == COPY_FOUND_TARGET)
+        return result;
     if (result == -2) {
         report_error(msg_lookup(2983, "Cannot reset times on file \"%s\"", "E filename"), target);
         return 1;
     }
-    if (result != 0) {
-        report_error(msg_lookup(2981, "Error copying file %s to %s", "E file1 file2"), source,
-                     target);
-        return 1;
-    }
+    if (result != 0)
+        return copy_failed(source, target);
     return 0;
 }
 

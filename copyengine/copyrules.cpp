@@ -171,4 +171,33 @@ bool space_suffices(uint64_t free, uint64_t target_size, uint64_t need)
     return room >= need;
 }
 
+Replace replace_plan(const TargetFacts &target)
+{
+    if (!target.exists)
+        return Replace::Fresh;
+    if (!target.regular)
+        return Replace::Into;
+    if (target.guarded && !target.may_override)
+        return Replace::Refused;
+    return Replace::Temporary;
+}
+
+FolderVisit folder_visit(bool is_link, bool on_own_path, bool moving)
+{
+    if (on_own_path)
+        return FolderVisit::LoopRefused;
+    return is_link && moving ? FolderVisit::CopyThrough : FolderVisit::Walk;
+}
+
+bool refused_operand_name(const char *base)
+{
+    return !*base || !strcmp(base, ".") || !strcmp(base, "..");
+}
+
+bool made_key(const char *path, char *out, size_t size)
+{
+    size_t used = 0;
+    return put(out, size, &used, path, strlen(path), true);
+}
+
 } // namespace norv

@@ -39,4 +39,36 @@ bool canonical_by_hand(int drive, const char *cwd, const char *rest, char *out, 
 // bytes.
 bool space_suffices(uint64_t free, uint64_t target_size, uint64_t need);
 
+// What a copy does with the name it writes to.
+enum class Replace {
+    Fresh,      // nothing there: the copy makes the name (failing if it appears meanwhile)
+    Into,       // a device or other non-file target: the copy writes into it
+    Temporary,  // a file: copied to a temporary name beside it, checked, then moved over it
+    Refused,    // a read-only, hidden or system file the user did not let go (access denied)
+};
+struct TargetFacts {
+    bool exists;        // something has the target's name
+    bool regular;       // ... a regular file
+    bool guarded;       // ... read-only, hidden or system
+    bool may_override;  // a guarded target may go (cp -f; mv, which has asked)
+};
+Replace replace_plan(const TargetFacts &target);
+
+// What the walk does with a folder it is about to enter.
+enum class FolderVisit {
+    Walk,         // an ordinary folder, or a link cp follows
+    LoopRefused,  // it is a folder already on the walk's own path: reported, not entered
+    CopyThrough,  // a link met by a move: its contents are copied, only the link is removed
+};
+FolderVisit folder_visit(bool is_link, bool on_own_path, bool moving);
+
+// True when an operand's base name ("", "." or "..") cannot name an entry
+// joined under a target folder.
+bool refused_operand_name(const char *base);
+
+// The key under which a target made by this run is remembered: the path
+// with "\" as "/" and letters in lower case, so that names that one
+// case-blind folder takes for one meet. false when it does not fit `size`.
+bool made_key(const char *path, char *out, size_t size);
+
 } // namespace norv

@@ -2,6 +2,8 @@
 #include "copytree.h"
 #include "copyfile.h"
 #include "copyrules.h"
+#include "made.h"
+#include "syscopy.h"
 
 #include "runtime/msg/messages.h"
 #include "runtime/base/errno.h"
@@ -9,6 +11,7 @@
 #include "runtime/fs/fsops.h"
 #include "runtime/base/heap.h"
 #include "runtime/fs/path.h"
+#include "runtime/fs/rename.h"
 #include "runtime/io/stdio.h"
 #include "runtime/base/string.h"
 
@@ -16,10 +19,16 @@ namespace norv {
 
 namespace {
 
+const int ERROR_CURRENT_DIRECTORY_ = 16;  // "The directory cannot be removed."
+
 // The tree copy's state, set by copy_entry before a walk.
 char *target_root;
 struct stat target_root_st;
 size_t source_root_length;
+
+// The source folder link a move is copying through: what is below it is
+// copied, never moved, and of it only the link itself is removed.
+char link_root[JOIN_MAX];
 
 // The target directory this walk made last: a file of its own cannot have
 // a target yet, so its target's status is not asked for.
@@ -82,11 +91,45 @@ int leave_directory(const char *path, struct stat *rec, const char *target, bool
             result = 1;
         }
     }
-    if (tree_move && rmdir(path) != 0) {
+    bool remove = tree_move && (!link_root[0] || !strcmp(path, link_root));
+    if (remove && remove_checked(path, true) != 0) {
         report_error(msg_lookup(246, "cannot rmdir \"%s\"", "E pathname"), path);
         result = 1;
     }
+    if (link_root[0] && !strcmp(path, link_root))
+        link_root[0] = 0;
     return result;
+}
+
+// One source file (or, for mv, any entry) through the program's step. A
+// target this run has made is never replaced; a target the step found
+// where none was expected is taken as an existing one and the step run
+// again; below a folder link a move copies.
+int run_step(const char *source, const struct stat *st, const char *target,
+             const struct stat *target_st)
+{
+    struct stat found;
+    for (int round = 0;; ++round) {
+        if (const char *from = target_st ? made_from(target) : nullptr) {
+            report_warning(msg_lookup(2985, "will not replace \"%s\", just made from \"%s\"",
+                                      "E target source"), target, from);
+            return 1;
+        }
+        int r = link_root[0] ? copy_file(source, st, target, target_st)
+                             : copy_program->step(source, st, target, target_st);
+        if (r == COPY_FOUND_TARGET && round == 0 && status_of(target, &found)) {
+            target_st = &found;
+            continue;
+        }
+        if (r == COPY_FOUND_TARGET) {
+            report_error(msg_lookup(2981, "Error copying file %s to %s", "E file1 file2"), source,
+                         target);
+            return 1;
+        }
+        if (r == 0)
+            note_made(target, source);
+        return r;
+    }
 }
 
 int enter_directory(const char *path, const struct stat *rec, const char *target, bool exists,
@@ -98,6 +141,12 @@ int enter_directory(const char *path, const struct stat *rec, const char *target
         return WALK_SKIP_FAILED;
     }
     set_fresh(nullptr);
+    if (tree_move && !link_root[0] &&
+        folder_visit(folder_is_link(path), false, true) == FolderVisit::CopyThrough) {
+        size_t length = strlen(path);
+        if (length < sizeof link_root)
+            memcpy(link_root, path, length + 1);
+    }
     if (exists) {
         if (s_isdir(tst->st_mode))
             return 0;
@@ -156,7 +205,12 @@ int copy_tree(const char *path, const struct stat *st, int kind, int depth)
         result = 1;
         break;
     case WALK_FILE:
-        result = copy_program->step(path, &rec, target, exists ? &tst : nullptr) ? 1 : 0;
+        result = run_step(path, &rec, target, exists ? &tst : nullptr) ? 1 : 0;
+        break;
+    case WALK_LOOP:
+        report_warning(msg_lookup(2984, "directory link \"%s\" leads back into the tree (not copied)",
+                                  "E pathname"), path);
+        result = 1;
         break;
     case WALK_NO_STATUS:
         report_error(msg_lookup(247, "stat error for \"%s\"", "E filename"), path);
@@ -184,7 +238,7 @@ int copy_entry(const char *source, const char *target, const struct stat *target
     }
     clear_copy_bits(&st);
     if (!(copy_options & COPY_RECURSIVE) || !s_isdir(st.st_mode))
-        return copy_program->step(source, &st, target, target_st);
+        return run_step(source, &st, target, target_st);
     target_root = strdup(target);
     if (!target_root) {
         report_error(msg_lookup(243, "cannot allocate target string", "E"));
@@ -195,6 +249,7 @@ int copy_entry(const char *source, const char *target, const struct stat *target
     source_root_length = strlen(source);
     int walked = walk_tree(source, copy_tree);
     set_fresh(nullptr);
+    link_root[0] = 0;
     free(target_root);
     target_root = nullptr;
     return walked == 0 ? 0 : walked == 1 ? 1 : 2;
@@ -223,6 +278,10 @@ int copy_driver(int argc, char **argv, int first, const CopyProgram &program)
         report_warning(msg_lookup(2979, "target \"%s\" must exist", "E filename"), target);
         return copy_usage(program.letters);
     }
+    // "Docs" to "docs": a folder's new spelling is one rename, as a file's.
+    if (program.move && sources == 1 && exists && s_isdir(tst.st_mode) &&
+        names_differ_only_in_case(argv[first], target))
+        return copy_entry(argv[first], target, &tst);
     if (exists && s_isdir(tst.st_mode)) {
         int status = 0;
         for (int i = first; i < argc - 1; ++i) {
@@ -236,6 +295,20 @@ int copy_driver(int argc, char **argv, int first, const CopyProgram &program)
             // The base name is taken from a copy: cutting the operand's own
             // separators could change what it names ("C:/" is not "C:").
             char *name = strdup(source);
+            if (name && refused_operand_name(base_name(name)) &&
+                (program.move || (copy_options & COPY_RECURSIVE))) {
+                free(name);
+                if (program.move) {
+                    errno = ERROR_CURRENT_DIRECTORY_;
+                    report_error(msg_lookup(244, "cannot rename \"%s\" to \"%s\"", "E file1 file2"),
+                                 source, target);
+                } else {
+                    report_warning(msg_lookup(2986, "cannot copy \"%s\" into directory \"%s\"",
+                                              "E source target"), source, target);
+                }
+                status = 1;
+                continue;
+            }
             char *joined = name ? join_path(target, base_name(name)) : nullptr;
             free(name);
             if (!joined) {

@@ -28,6 +28,7 @@ enum WalkKind {
     WALK_NO_STATUS = 3,   // an entry whose status could not be read
     WALK_LEAVE = 4,       // a directory after its entries
     WALK_ENTER = 5,       // a directory before it is opened
+    WALK_LOOP = 6,        // a directory already on the walk's path (a link back): not entered
 };
 // Callback results.
 enum : int {

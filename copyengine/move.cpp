@@ -3,6 +3,7 @@
 #include "copyfile.h"
 #include "copyrules.h"
 #include "copytree.h"
+#include "syscopy.h"
 
 #include "runtime/msg/messages.h"
 #include "runtime/base/errno.h"
@@ -82,27 +83,14 @@ int move_tree(const char *source, const char *target, const struct stat *target_
 int move_file(const char *source, const struct stat *st, const char *target,
               const struct stat *target_st)
 {
-    // A read-only, hidden or system target the user agreed to replace is
-    // made plain for the copy, and gets its attributes back if it fails.
-    const uint32_t guarded = S_HIDDEN | S_SYSTEM;
-    bool cleared = target_st && s_isreg(target_st->st_mode) &&
-                   ((target_st->st_mode & guarded) || !(target_st->st_mode & S_WRITE_)) &&
-                   chmod(target, (target_st->st_mode & S_COMPRESSED) | 0777 | S_ARCHIVE) == 0;
+    // A guarded target the user agreed to replace is replaced through a
+    // temporary, and keeps its attributes if that fails (copy_file).
     uint32_t saved = copy_options;
     copy_options |= MOVE_COPY_OPTIONS;
-    // The target's status tells the copy that a file is there to be copied
-    // over (mv never sets the options under which copy_file deletes one).
     int result = copy_file(source, st, target, target_st);
     copy_options = saved;
-    if (result != 0) {
-        if (cleared) {
-            // Read-only last, in a step of its own: some systems keep hidden
-            // and system only while the file is writable.
-            chmod(target, target_st->st_mode | S_WRITE_);
-            chmod(target, target_st->st_mode);
-        }
+    if (result != 0)
         return result;
-    }
     // The copy must be a regular file of the source's size with its times:
     // a device such as NUL takes every byte and keeps none.
     struct stat copy;
@@ -114,7 +102,7 @@ int move_file(const char *source, const struct stat *st, const char *target,
                      target);
         return 1;
     }
-    if (unlink(source) != 0) {
+    if (remove_checked(source, false) != 0) {
         report_error(msg_string("238##cannot unlink source file \"%s\""), source);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "runtime/fs/fsops.h"
 #include "runtime/base/heap.h"
 #include "runtime/fs/path.h"
+#include "runtime/fs/rename.h"
 #include "runtime/base/platform.h"
 #include "runtime/base/string.h"
 #include "runtime/base/win32.h"
@@ -80,54 +81,61 @@ bool source_readable(const char *path)
     return h.valid();
 }
 
-bool target_refuses_writing(const char *path)
+SourceHold::~SourceHold()
 {
-    ScopedHandle h(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
-    if (h.valid())
+    if (handle_)
+        CloseHandle(handle_);
+}
+
+bool SourceHold::open(const char *path)
+{
+    HANDLE h = CreateFileA(path, GENERIC_READ, share_all(), nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno_from_win32();
         return false;
-    DWORD error = GetLastError();
-    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-           error == ERROR_LOCK_VIOLATION;
+    }
+    handle_ = h;
+    return true;
 }
 
 namespace {
 
-// The copy itself. A target the caller did not see is made with the system
-// copy's "fail if it exists": so the call knows for certain whether it made
-// the target, and a target that is there after all is copied over but
-// never deleted.
-bool copy_data(const char *source, const char *target, int existed)
+const DWORD ERROR_READ_FAULT_ = 30;  // "The system cannot read from the specified device."
+const DWORD GUARD_BITS = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// The copy's length when it is a file on a disk (a device has none).
+bool disk_file_size(const char *path, uint64_t *size, DWORD *attributes)
 {
-    if (existed < 0)
-        existed = GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES;
-    if (existed)
-        return CopyFileA(source, target, FALSE) != 0;
-    if (CopyFileA(source, target, TRUE))
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    *attributes = data.dwFileAttributes;
+    return true;
+}
+
+// False when the copy is shorter than the source (the system copy may
+// answer success after a read error); the source's own size is asked only
+// then, for a file that shrank since its status was read.
+bool copy_whole(const char *source, const char *target, const struct stat *st, DWORD *attributes)
+{
+    uint64_t copied, now;
+    DWORD ignored;
+    *attributes = INVALID_FILE_ATTRIBUTES;
+    if (!s_isreg(st->st_mode) || !disk_file_size(target, &copied, attributes))
         return true;
-    DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-        return CopyFileA(source, target, FALSE) != 0;
-    // The target is made only after the source is open: a target that is
-    // there now while the source can be read is this call's partial copy.
-    if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES && source_readable(source))
-        unlink(target);
-    SetLastError(error);
-    return false;
+    if (copied >= (uint64_t)st->st_size)
+        return true;
+    return disk_file_size(source, &now, &ignored) && copied == now;
 }
 
-} // namespace
-
-int m_cp(const char *source, const char *target, const struct stat *st, int preserve)
+// The carry-over onto a whole copy: with `preserve` the source's times and
+// attributes (plus archive), read back; otherwise the current time and
+// only archive (and compressed, where the copy has it).
+int carry_over(const char *source, const char *target, const struct stat *st, int preserve,
+               DWORD attributes)
 {
-    return system_copy(source, target, st, preserve, -1);
-}
-
-int system_copy(const char *source, const char *target, const struct stat *st, int preserve,
-                int existed)
-{
-    if (!copy_data(source, target, existed))
-        return errno_from_win32();
     if (!preserve) {
         // The current time through a handle that asks only to change
         // attributes; a target that refuses even that (read-only on some
@@ -140,7 +148,8 @@ int system_copy(const char *source, const char *target, const struct stat *st, i
             !SetFileTime(h.get(), nullptr, &now, &now))
             utime(target, nullptr);
         h.reset();
-        DWORD attributes = GetFileAttributesA(target);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            attributes = GetFileAttributesA(target);
         DWORD keep = attributes != INVALID_FILE_ATTRIBUTES ? attributes & FILE_ATTRIBUTE_COMPRESSED : 0;
         SetFileAttributesA(target, keep | FILE_ATTRIBUTE_ARCHIVE);
         return 0;
@@ -148,29 +157,208 @@ int system_copy(const char *source, const char *target, const struct stat *st, i
     // Times first: the attributes may make the copy read-only.
     struct utimbuf times = {st->st_atime, st->st_mtime};
     int failed = utime(target, &times) ? errno : 0;
-    DWORD attributes = GetFileAttributesA(source);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD from = GetFileAttributesA(source);
+    if (from == INVALID_FILE_ATTRIBUTES) {
         if (!failed)
             failed = map_win32_error(GetLastError());
     } else {
-        DWORD now = GetFileAttributesA(target);
-        DWORD wanted = (attributes & ~(FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_DIRECTORY)) |
+        DWORD wanted = (from & ~(FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_DIRECTORY)) |
                        FILE_ATTRIBUTE_ARCHIVE;
-        if (now != INVALID_FILE_ATTRIBUTES)
-            wanted |= now & FILE_ATTRIBUTE_COMPRESSED;
-        // Read-only goes on last, in a call of its own: some systems store
-        // hidden and system only while the file is still writable.
-        if ((wanted & FILE_ATTRIBUTE_READONLY) &&
-            !SetFileAttributesA(target, wanted & ~FILE_ATTRIBUTE_READONLY) && !failed)
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            wanted |= attributes & FILE_ATTRIBUTE_COMPRESSED;
+        if (!set_attributes(target, wanted) && !failed)
             failed = map_win32_error(GetLastError());
-        if (!SetFileAttributesA(target, wanted) && !failed)
-            failed = map_win32_error(GetLastError());
+        // Read back: a system may answer success and keep less.
+        DWORD kept = GetFileAttributesA(target);
+        if (!failed && (kept == INVALID_FILE_ATTRIBUTES || (kept & GUARD_BITS) != (wanted & GUARD_BITS)))
+            failed = W_ACCESS_DENIED;
     }
     if (failed) {
         errno = failed;
         return -2;
     }
     return 0;
+}
+
+// A name this call made and must take away again; the copy's own error
+// is the one that counts.
+void drop(const char *path)
+{
+    DWORD error = GetLastError();
+    int saved = errno;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path);
+    errno = saved;
+    SetLastError(error);
+}
+
+// The copy made, checked and carried over at `made`; -1 or -2 with errno
+// after taking it away again when `made_here`.
+int finish(const char *source, const char *made, const struct stat *st, int preserve,
+           bool made_here)
+{
+    DWORD attributes;
+    if (!copy_whole(source, made, st, &attributes)) {
+        if (made_here)
+            drop(made);
+        SetLastError(ERROR_READ_FAULT_);
+        return errno_from_win32();
+    }
+    return carry_over(source, made, st, preserve, attributes);
+}
+
+// The old target's place taken by the checked copy at `temporary`.
+bool put_in_place(const char *temporary, const char *target, bool clear_guard)
+{
+    DWORD old = GetFileAttributesA(target);
+    bool cleared = clear_guard && old != INVALID_FILE_ATTRIBUTES && (old & GUARD_BITS) &&
+                   SetFileAttributesA(target, old & ~GUARD_BITS);
+    bool done;
+    if (!is_win95()) {
+        done = MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING) != 0;
+    } else {
+        // No replacing move: the old target goes just before the rename.
+        done = DeleteFileA(target) && GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES &&
+               (MoveFileA(temporary, target) || MoveFileA(temporary, target));
+        if (!done && GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES) {
+            // The old target is gone and the copy keeps its temporary
+            // name: the data are kept there rather than lost.
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+    }
+    if (!done) {
+        DWORD error = GetLastError();
+        if (cleared)
+            set_attributes(target, old);
+        drop(temporary);
+        SetLastError(error ? error : ERROR_ACCESS_DENIED);
+    }
+    return done;
+}
+
+int copy_through_temporary(const char *source, const char *target, const struct stat *st,
+                           int preserve, bool clear_guard)
+{
+    static unsigned serial;
+    char temporary[PATH_MAX_ + 1];
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int tries = 0; tries < 16 && error == ERROR_FILE_EXISTS; ++tries) {
+        if (!temporary_beside(target, "~cp", (GetCurrentProcessId() << 8) + serial++, temporary,
+                              sizeof temporary)) {
+            error = ERROR_FILENAME_EXCED_RANGE;
+            break;
+        }
+        if (CopyFileA(source, temporary, TRUE))
+            error = 0;
+        else if ((error = GetLastError()) == ERROR_ALREADY_EXISTS)
+            error = ERROR_FILE_EXISTS;
+    }
+    if (error) {
+        if (error != ERROR_FILE_EXISTS)
+            drop(temporary);  // a partial copy of this call
+        SetLastError(error);
+        return errno_from_win32();
+    }
+    if (int result = finish(source, temporary, st, preserve, true)) {
+        if (result == -2)
+            drop(temporary);
+        return result;
+    }
+    if (!put_in_place(temporary, target, clear_guard))
+        return errno_from_win32();
+    return 0;
+}
+
+} // namespace
+
+int m_cp(const char *source, const char *target, const struct stat *st, int preserve)
+{
+    int result = system_copy(source, target, st, preserve, Replace::Fresh, false);
+    if (result == COPY_FOUND_TARGET)
+        result = system_copy(source, target, st, preserve, Replace::Temporary, false);
+    return result;
+}
+
+int system_copy(const char *source, const char *target, const struct stat *st, int preserve,
+                Replace plan, bool clear_guard)
+{
+    switch (plan) {
+    case Replace::Refused:
+        SetLastError(ERROR_ACCESS_DENIED);
+        return errno_from_win32();
+    case Replace::Temporary:
+        return copy_through_temporary(source, target, st, preserve, clear_guard);
+    case Replace::Into:
+        if (!CopyFileA(source, target, FALSE))
+            return errno_from_win32();
+        return finish(source, target, st, preserve, false);
+    case Replace::Fresh:
+        break;
+    }
+    if (!CopyFileA(source, target, TRUE)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return COPY_FOUND_TARGET;
+        // The target is made only after the source is open: a target that
+        // is there now while the source can be read is this call's partial copy.
+        if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES && source_readable(source))
+            drop(target);
+        SetLastError(error);
+        return errno_from_win32();
+    }
+    return finish(source, target, st, preserve, true);
+}
+
+bool file_identity(const char *path, FileIdentity *id)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!identity_of(path, &info))
+        return false;
+    *id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool folder_is_link(const char *path)
+{
+    // As the folder's listing shows it: the name's own attributes, not
+    // those of the folder it leads to.
+    const DWORD link = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(h);
+    return (found.dwFileAttributes & link) == link;
+}
+
+int remove_checked(const char *path, bool folder)
+{
+    // The name may afterwards reach another file (a case variant on a
+    // case-sensitive system): only the same file still there is a failure.
+    FileIdentity before, after;
+    bool known = file_identity(path, &before);
+    if ((folder ? rmdir(path) : unlink(path)) != 0) {
+        // A folder link the plain calls follow into its folder: the link
+        // itself, opened as a link, deleted when closed.
+        if (!folder || !folder_is_link(path))
+            return -1;
+        int error = errno;
+        HANDLE h = CreateFileA(path, DELETE, share_all(), nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT |
+                                   FILE_FLAG_DELETE_ON_CLOSE,
+                               nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            errno = error;
+            return -1;
+        }
+        CloseHandle(h);
+    }
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ||
+        (known && file_identity(path, &after) && !(after == before)))
+        return 0;
+    errno = W_ACCESS_DENIED;
+    return -1;
 }
 
 char *canonical_path(const char *path, char *buffer)
@@ -225,6 +413,16 @@ int drive_space(int drive, DriveSpace *record)
     record->free_sectors = (uint64_t)free_clusters * per_cluster;
     record->total_sectors = (uint64_t)total_clusters * per_cluster;
     record->bytes_per_sector = (uint16_t)per_sector;
+    // The old call stops at 2 GiB on some systems; the newer one, where the
+    // system has it, counts in bytes.
+    using FreeSpaceEx = BOOL(WINAPI *)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    FreeSpaceEx ex = reinterpret_cast<FreeSpaceEx>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+    ULARGE_INTEGER available, total, ignored;
+    if (ex && per_sector && ex(root, &available, &total, &ignored)) {
+        record->free_sectors = available.QuadPart / per_sector;
+        record->total_sectors = total.QuadPart / per_sector;
+    }
     // The label is read into a buffer that holds any label, then cut to the
     // record's field.
     char label[MAX_PATH + 1];

@@ -3,6 +3,7 @@
 // visited after it is closed, so only one directory is open at a time.
 #include "copytree.h"
 #include "copyrules.h"
+#include "syscopy.h"
 
 #include "runtime/fs/dirent.h"
 #include "runtime/base/errno.h"
@@ -21,6 +22,10 @@ struct Walk {
     size_t capacity = 0;
     WalkCallback callback = nullptr;
     int depth = 0;
+    // The identities of the folders on the path being walked: a folder
+    // link that leads back to one of them is never entered.
+    FileIdentity *folders = nullptr;
+    size_t open_folders = 0, folder_capacity = 0;
 };
 Walk walk;
 
@@ -171,11 +176,54 @@ int list_entries(DIR *dir, const struct stat *st, int result)
     return result;
 }
 
+// True when the folder at the walk's path is one of the folders it is
+// in; else it joins them (`*pushed`). A folder whose identity cannot be
+// read is walked as before.
+bool on_own_path(bool *pushed)
+{
+    *pushed = false;
+    FileIdentity id;
+    if (!file_identity(walk.path, &id))
+        return false;
+    for (size_t i = 0; i < walk.open_folders; ++i)
+        if (walk.folders[i] == id)
+            return true;
+    if (walk.open_folders == walk.folder_capacity) {
+        size_t grown = walk.folder_capacity ? walk.folder_capacity * 2 : 16;
+        auto *list = static_cast<FileIdentity *>(realloc(walk.folders, grown * sizeof(FileIdentity)));
+        if (!list)
+            return false;
+        walk.folders = list;
+        walk.folder_capacity = grown;
+    }
+    walk.folders[walk.open_folders++] = id;
+    *pushed = true;
+    return false;
+}
+
+int visit_folder(const struct stat *known);
+
 int visit(const struct stat *known)
 {
-    struct stat st = *known;
-    if (!s_isdir(st.st_mode))
+    if (!s_isdir(known->st_mode)) {
+        struct stat st = *known;
         return call(&st, WALK_FILE);
+    }
+    bool pushed;
+    if (on_own_path(&pushed)) {
+        struct stat st = *known;
+        int r = call(&st, WALK_LOOP);
+        return r == WALK_STOP ? WALK_STOP : 1;
+    }
+    int result = visit_folder(known);
+    if (pushed)
+        --walk.open_folders;
+    return result;
+}
+
+int visit_folder(const struct stat *known)
+{
+    struct stat st = *known;
     int result = 0;
     switch (int r = call(&st, WALK_ENTER)) {
     case WALK_STOP: return WALK_STOP;
@@ -212,6 +260,7 @@ int walk_tree(const char *root, WalkCallback callback)
         result = visit_by_path();
     }
     free(walk.path);
+    free(walk.folders);
     walk = Walk{};
     return result;
 }

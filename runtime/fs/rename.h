@@ -57,9 +57,14 @@ struct RenameFailure {
 // two names reach one entry.
 bool rename_retries(const RenameFailure &f);
 
+// A temporary name in the folder of `target`: `stem` (three characters),
+// five hex digits of `serial` and ".tmp", as "~mv0002a.tmp". false when it
+// does not fit `size` bytes.
+bool temporary_beside(const char *target, const char *stem, unsigned serial, char *out,
+                      size_t size);
+
 // The name under which an old target waits while the move is retried:
-// "~mvNNNNN.tmp" (NNNNN from `serial`, in hex) in the target's folder.
-// false when it does not fit `size` bytes.
+// "~mvNNNNN.tmp" in the target's folder (temporary_beside).
 bool aside_name(const char *target, unsigned serial, char *out, size_t size);
 
 // access's decision for a status mode: 0, or the error number to fail with.

@@ -45,6 +45,12 @@ bool rename_retries(const RenameFailure &f)
 
 bool aside_name(const char *target, unsigned serial, char *out, size_t size)
 {
+    return temporary_beside(target, "~mv", serial, out, size);
+}
+
+bool temporary_beside(const char *target, const char *stem, unsigned serial, char *out,
+                      size_t size)
+{
     // The folder part: everything up to the last separator, or the "X:" of
     // a bare drive-relative name.
     size_t folder = 0;
@@ -53,6 +59,7 @@ bool aside_name(const char *target, unsigned serial, char *out, size_t size)
             folder = i + 1;
     static const char hex[] = "0123456789abcdef";
     char name[13] = "~mv00000.tmp";
+    memcpy(name, stem, 3);
     for (int i = 7; i >= 3; --i, serial >>= 4)
         name[i] = hex[serial & 0xF];
     if (folder + sizeof name > size)

@@ -180,21 +180,26 @@ TEST(Cp, SameFileMatrix)
     }
 }
 
+// Read-only, hidden and system targets refuse the copy alike (Windows' own
+// copy refuses a hidden or system destination; Wine would let it through).
 TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
 {
-    harness::Workspace t("cp");
-    t.file("s", "new");
-    t.file("t", "old");
-    t.set_attributes("t", FILE_ATTRIBUTE_READONLY);
-    auto r = t.run("s t");
-    EXPECT_EQ(r.err, t.error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
-    EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(t.read("t"), "old");
-    r = t.run("-f s t");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(t.read("t"), "new");
-    EXPECT_FALSE(t.attributes("t") & FILE_ATTRIBUTE_READONLY);
+    for (DWORD guard : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        harness::Workspace t("cp");
+        t.file("s", "new");
+        t.file("t", "old");
+        t.set_attributes("t", guard);
+        auto r = t.run("s t");
+        EXPECT_EQ(r.err, t.error_line("Error copying file s to t", ERROR_ACCESS_DENIED));
+        EXPECT_EQ(r.status, 1u);
+        EXPECT_EQ(t.read("t"), "old");
+        r = t.run("-f s t");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0u);
+        EXPECT_EQ(t.read("t"), "new");
+        EXPECT_FALSE(t.attributes("t") & guard);
+        EXPECT_EQ(t.listing(""), "s t");  // no temporary left beside it
+    }
 }
 
 // A source that cannot be read is no reason to delete the target: one
@@ -384,4 +389,43 @@ TEST(Cp, ThreeHundredNestedDirectories)
     unix_run("rm -rf " + unix_name(t.path("src")));
 }
 
+// Trees a case-sensitive system made: a link back to the tree's own
+// folder, and two names a case-blind folder takes for one.
+TEST(Cp, TreeWithALinkBackAndCaseVariantNames)
+{
+    harness::Workspace t("cp");
+    t.folder("src");
+    t.file("src\\f", "f");
+    std::string src = unix_name(t.path("src"));
+    ASSERT_TRUE(unix_run("ln -s " + src + " " + src + "/loop && printf M > " + src +
+                         "/Makefile && printf m > " + src + "/makefile"));
+    auto r = t.run("-r src d");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_NE(r.err.find("cp: directory link \"src/loop\" leads back into the tree (not copied)"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cp: will not replace \"d/"), std::string::npos) << r.err;
+    EXPECT_EQ(t.read("d\\f"), "f");
+    EXPECT_FALSE(t.exists("d\\loop"));
+    std::string made = t.read("d\\makefile");
+    EXPECT_TRUE(made == "M" || made == "m") << made;
+}
+
+// ".." joined under a folder would write beside the folder; to a new name
+// it is a plain tree copy (refused here only because the target is inside).
+TEST(Cp, ParentFolderIntoAnExistingFolder)
+{
+    harness::Workspace t("cp");
+    t.folder("sub");
+    t.folder("sub\\d");
+    harness::Run how;
+    how.cwd = t.path("sub");
+    how.command_line = "cp -r .. d";
+    auto r = harness::run(harness::program("cp"), how);
+    EXPECT_EQ(r.err, "cp: cannot copy \"..\" into directory \"d\"\r\n");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.listing("sub\\d"), "");
+    EXPECT_EQ(t.listing(""), "sub");
+}
+
 } // namespace
+

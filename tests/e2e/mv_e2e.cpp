@@ -343,4 +343,86 @@ TEST(Mv, CurrentAndParentFolderAreNeverSources)
     }
 }
 
+// A folder link inside a tree moved across drives: its contents are
+// copied, the folder it leads to stays whole. Wine removes a Unix link
+// through no call (each follows it or reports a delete it did not make),
+// so here the link stays, is reported, and with it its parent.
+TEST(Mv, LinkToAFolderOutsideMovedAcrossDrives)
+{
+    harness::Workspace t("mv");
+    harness::Workspace other("mv");
+    MappedDrive g('g', other.dir);
+    t.folder("outside");
+    t.file("outside\\keep", "k");
+    t.folder("proj");
+    t.file("proj\\f", "f");
+    ASSERT_TRUE(unix_run("ln -s " + unix_name(t.path("outside")) + " " +
+                         unix_name(t.path("proj")) + "/data"));
+    auto r = t.run("proj G:\\");
+    EXPECT_EQ(r.err, t.error_line("cannot rmdir \"proj/data\"", ERROR_ACCESS_DENIED) +
+                         t.error_line("cannot rmdir \"proj\"", ERROR_DIR_NOT_EMPTY));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("outside\\keep"), "k");
+    EXPECT_EQ(support::read_file("G:\\proj\\data\\keep"), "k");
+    EXPECT_EQ(support::read_file("G:\\proj\\f"), "f");
+    EXPECT_EQ(t.listing("proj"), "data");
+}
+
+// Names that one case-blind folder takes for one, moved across drives; and
+// two sources of one name into one folder: the later one is kept.
+TEST(Mv, LaterSourceNeverReplacesATargetOfTheSameRun)
+{
+    harness::Workspace t("mv");
+    harness::Workspace other("mv");
+    MappedDrive h('h', other.dir);
+    t.folder("src");
+    std::string src = unix_name(t.path("src"));
+    ASSERT_TRUE(unix_run("printf M > " + src + "/Makefile && printf m > " + src + "/makefile"));
+    auto r = t.run("src H:\\src");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_NE(r.err.find("mv: will not replace \"H:\\src/"), std::string::npos) << r.err;
+    std::string moved = support::read_file("H:\\src\\makefile");
+    EXPECT_TRUE(moved == "M" || moved == "m") << moved;
+    EXPECT_EQ(t.listing("src"), moved == "M" ? "makefile" : "Makefile");
+
+    for (const char *x : {"a", "b", "dir"})
+        t.folder(x);
+    t.file("a\\x", "a");
+    t.file("b\\x", "b");
+    r = t.run("a\\x b\\x dir");
+    EXPECT_EQ(r.err, "mv: will not replace \"dir/x\", just made from \"a\\x\"\r\n");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("dir\\x"), "a");
+    EXPECT_EQ(t.read("b\\x"), "b");
+}
+
+TEST(Mv, FolderCaseOnlyRenameIsOneRename)
+{
+    harness::Workspace t("mv");
+    t.folder("Docs");
+    t.file("Docs\\f", "f");
+    ULONGLONG index = t.index("Docs");
+    auto r = t.run("Docs docs");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.listing(""), "docs");
+    EXPECT_EQ(t.index("docs"), index);
+}
+
+// The system reports the delete done although the folder refuses it.
+TEST(Mv, SourceFolderTheUserCannotWriteAcrossDrives)
+{
+    harness::Workspace t("mv");
+    harness::Workspace other("mv");
+    MappedDrive j('j', other.dir);
+    t.folder("ro");
+    t.file("ro\\f", "f");
+    harness::UnixMode unchangeable(t.path("ro"), "555", "755");
+    auto r = t.run("ro\\f J:\\f");
+    EXPECT_EQ(r.err, t.error_line("cannot unlink source file \"ro\\f\"", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.read("ro\\f"), "f");
+}
+
 } // namespace
+

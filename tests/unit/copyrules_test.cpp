@@ -4,6 +4,7 @@
 #include <string>
 #include "copyengine/copyfile.h"
 #include "copyengine/copyrules.h"
+#include "copyengine/syscopy.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
 #include "runtime/fs/stat.h"
@@ -164,6 +165,38 @@ namespace {
 // A caller that saw no target (mv hands none over) only hints: a target
 // that is there after all is copied over when the copy works, and kept
 // when it fails.
+TEST(CopyRules, ReplacePlan)
+{
+    using R = Replace;
+    struct Case { TargetFacts t; Replace want; } cases[] = {
+        {{false, false, false, false}, R::Fresh},     {{true, false, true, false}, R::Into},
+        {{true, true, false, false}, R::Temporary},   {{true, true, true, false}, R::Refused},
+        {{true, true, true, true}, R::Temporary},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(replace_plan(c.t), c.want) << c.t.exists << c.t.regular << c.t.guarded;
+}
+
+TEST(CopyRules, FolderVisitAndRefusedOperands)
+{
+    using V = FolderVisit;
+    struct Case { bool link, on_path, moving; FolderVisit want; } cases[] = {
+        {false, false, false, V::Walk},       {true, false, false, V::Walk},
+        {true, false, true, V::CopyThrough},  {true, true, false, V::LoopRefused},
+        {true, true, true, V::LoopRefused},   {false, false, true, V::Walk},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(folder_visit(c.link, c.on_path, c.moving), c.want) << c.link << c.on_path;
+    for (const char *name : {"", ".", ".."})
+        EXPECT_TRUE(refused_operand_name(name)) << name;
+    for (const char *name : {"...", ".x", "a"})
+        EXPECT_FALSE(refused_operand_name(name)) << name;
+    char key[10];
+    ASSERT_TRUE(made_key("D:\\Src/Mk", key, sizeof key));
+    EXPECT_STREQ(key, "d:/src/mk");
+    EXPECT_FALSE(made_key("D:\\Src/Mk1", key, sizeof key));
+}
+
 TEST(CopyEngine, TargetTheCallerDidNotSee)
 {
     support::ScratchDir d("copyfile");
@@ -177,8 +210,9 @@ TEST(CopyEngine, TargetTheCallerDidNotSee)
     EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 1);
     EXPECT_EQ(support::read_file(t), "old");
     CloseHandle(lock);
-    EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), 0);
-    EXPECT_EQ(support::read_file(t), "new");
+    // Found after all: an existing target, left for the caller to decide on.
+    EXPECT_EQ(copy_file(s.c_str(), &st, t.c_str(), nullptr), COPY_FOUND_TARGET);
+    EXPECT_EQ(support::read_file(t), "old");
     std::string fresh = d / "fresh";
     EXPECT_EQ(m_cp(s.c_str(), fresh.c_str(), &st, 0), 0);
     EXPECT_EQ(support::read_file(fresh), "new");

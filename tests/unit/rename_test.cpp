@@ -80,6 +80,8 @@ TEST(RenameRules, AsideNameInTheTargetsFolder)
     }
     EXPECT_TRUE(aside_name("abcdefghijklmnopqr\\x", 0, out, 32));    // 19 + 13 bytes
     EXPECT_FALSE(aside_name("abcdefghijklmnopqrs\\x", 0, out, 32));  // one byte more
+    ASSERT_TRUE(temporary_beside("d/t", "~cp", 0x2a, out, sizeof out));
+    EXPECT_STREQ(out, "d/~cp0002a.tmp");
 }
 
 TEST(RenameRules, AccessByMode)
