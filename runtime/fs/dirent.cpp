@@ -57,20 +57,17 @@ bool find_next(DIR *dir)
     return FindNextFileW(dir->handle, &dir->wide) != 0;
 }
 
+static_assert(offsetof(WIN32_FIND_DATAA, cFileName) == offsetof(WIN32_FIND_DATAW, cFileName),
+              "the two find entries differ only in their names");
+
 // The narrow entry from the wide one: the same fields, the names converted
 // exactly (a short name that cannot be spelled is left empty).
 void narrow_entry(DIR *dir)
 {
     const WIN32_FIND_DATAW &w = dir->wide;
     WIN32_FIND_DATAA &a = dir->find_data;
-    a.dwFileAttributes = w.dwFileAttributes;
-    a.ftCreationTime = w.ftCreationTime;
-    a.ftLastAccessTime = w.ftLastAccessTime;
-    a.ftLastWriteTime = w.ftLastWriteTime;
-    a.nFileSizeHigh = w.nFileSizeHigh;
-    a.nFileSizeLow = w.nFileSizeLow;
-    a.dwReserved0 = w.dwReserved0;
-    a.dwReserved1 = w.dwReserved1;
+    memcpy(reinterpret_cast<char *>(&a), reinterpret_cast<const char *>(&w),
+           offsetof(WIN32_FIND_DATAW, cFileName));
     bool exact;
     if (oem_from_wide(w.cFileName, -1, a.cFileName, sizeof a.cFileName, &exact) < 0) {
         // Longer in OEM than a narrow name can be: it cannot be spelled.

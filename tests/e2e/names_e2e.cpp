@@ -1,8 +1,8 @@
 // Names as the user wrote them: the programs started with a wide command
 // line (as a console gives it) on Unix names in UTF-8 made from the Linux
 // side, including names no Windows program could make. The targets are on
-// drive letters of the test's own, so standard error holds only what the
-// programs say.
+// drive letters of the test's own (one set per test: tests run side by
+// side), so standard error holds only what the programs say.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -26,6 +26,17 @@ void unix_file(const std::string &dir, const std::string &name, const std::strin
     ASSERT_TRUE(harness::unix_run("cd '" + harness::unix_name(dir) + "' && printf " + data +
                                   " > $(printf '" + escaped + "')"));
 }
+
+// Names the Windows side cannot remove are removed from the Linux side when
+// the test ends, so that no later scratch folder of the same name finds them.
+struct UnixCleanup {
+    std::string dir;
+    ~UnixCleanup() { harness::unix_run("rm -rf '" + harness::unix_name(dir) + "'/*"); }
+};
+
+// The 95 family has no wide command line: what its narrow one cannot
+// spell is lost before the program starts.
+bool win95() { return (GetVersion() & 0x80000000u) != 0; }
 
 bool unix_exists(const std::string &dir, const std::string &name)
 {
@@ -54,7 +65,10 @@ std::string refused(const char *program, const std::string &shown, unsigned long
 
 TEST(Names, AccentedWordsReachTheirFiles)
 {
+    if (win95())
+        GTEST_SKIP() << "no wide command line";
     harness::Workspace t("cp");
+    UnixCleanup cleanup{t.dir};
     MappedDrive g('g', t.dir);
     unix_file(t.dir, "café.txt", "cafe");
     unix_file(t.dir, "tëst.exe", "MZ");
@@ -81,7 +95,10 @@ TEST(Names, AccentedWordsReachTheirFiles)
 
 TEST(Names, LookalikeSeparatorsLeadNowhere)
 {
+    if (win95())
+        GTEST_SKIP() << "no wide command line";
     harness::Workspace t("cp");
+    UnixCleanup cleanup{t.dir};
     t.folder("bundle");
     t.folder("bundle\\T");
     t.file("bundle\\T\\x", "x");
@@ -92,19 +109,19 @@ TEST(Names, LookalikeSeparatorsLeadNowhere)
     t.folder("f");
     for (const char *planted : {"..＼..＼payload.bat", "..／..／payload.bat", "a：payload.bat"})
         unix_file(t.path("bundle\\T"), planted, "planted");
-    MappedDrive g('g', t.path("bundle")), h('h', t.path("e")), i('i', t.path("f"));
+    MappedDrive h('h', t.path("bundle")), i('i', t.path("e")), j('j', t.path("f"));
     std::string reports = refused("cp", "T/..?..?payload.bat", 1113) +
                           refused("cp", "T/..?..?payload.bat", 1113) +
                           refused("cp", "T/a?payload.bat", 1113);
 
-    auto r = run_on("cp", 'g', "-r T H:\\proj\\T");
+    auto r = run_on("cp", 'h', "-r T I:\\proj\\T");
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(r.err.size(), reports.size()) << r.err;  // the three, in the listing's order
     EXPECT_NE(r.err.find(refused("cp", "T/a?payload.bat", 1113)), std::string::npos) << r.err;
     EXPECT_EQ(t.read("e\\proj\\payload.bat"), "keep");
     EXPECT_EQ(t.listing("e\\proj\\T"), "x");
 
-    r = run_on("mv", 'g', "T I:\\T");
+    r = run_on("mv", 'h', "T J:\\T");
     EXPECT_EQ(r.status, 1u);
     EXPECT_NE(r.err.find(refused("mv", "T/..?..?payload.bat", 1113)), std::string::npos) << r.err;
     EXPECT_EQ(t.listing("f\\T"), "x");
@@ -115,19 +132,22 @@ TEST(Names, LookalikeSeparatorsLeadNowhere)
 
 TEST(Names, LettersWithoutASpellingAreNotTheirPlainPartners)
 {
+    if (win95())
+        GTEST_SKIP() << "no wide command line";
     harness::Workspace t("cp");
+    UnixCleanup cleanup{t.dir};
     t.folder("ob");
     t.file("ob\\o", "plain");
     unix_file(t.path("ob"), "ő", "accent");
     t.folder("f");
-    MappedDrive g('g', t.dir), i('i', t.path("f"));
-    auto r = run_on("cp", 'g', "-r ob ob2");
+    MappedDrive k('k', t.dir), l('l', t.path("f"));
+    auto r = run_on("cp", 'k', "-r ob ob2");
     EXPECT_EQ(r.err, refused("cp", "ob/?", 1113));
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.listing("ob2"), "o");
     EXPECT_EQ(t.read("ob2\\o"), "plain");
 
-    r = run_on("mv", 'g', "ob I:\\ob");
+    r = run_on("mv", 'k', "ob L:\\ob");
     EXPECT_EQ(r.status, 1u) << r.err;
     EXPECT_TRUE(unix_exists(t.path("ob"), "ő"));
     EXPECT_EQ(t.read("f\\ob\\o"), "plain");
@@ -135,19 +155,22 @@ TEST(Names, LettersWithoutASpellingAreNotTheirPlainPartners)
 
 TEST(Names, AWordWithoutASpellingIsNeverAPattern)
 {
+    if (win95())
+        GTEST_SKIP() << "no wide command line";
     harness::Workspace t("mv");
+    UnixCleanup cleanup{t.dir};
     t.file("ab.txt", "ab");
     t.folder("dst");
     t.file("dst\\ab.txt", "keep");
-    MappedDrive g('g', t.dir);
-    auto r = run_on("mv", 'g', "中文.txt dst");
+    MappedDrive n('n', t.dir);
+    auto r = run_on("mv", 'n', "中文.txt dst");
     EXPECT_EQ(r.err, support::error_line("mv", "??.txt", 2));
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.read("ab.txt") + t.read("dst\\ab.txt"), "abkeep");
 
     // A fullwidth quotation mark is no quotation mark: two words, two
     // failures, no folder.
-    r = run_on("mkdir", 'g', "a＂b c＂");
+    r = run_on("mkdir", 'n', "a＂b c＂");
     EXPECT_EQ(r.err, support::error_line("mkdir", "directory \"a?b\"", 2) +
                          support::error_line("mkdir", "directory \"c?\"", 2));
     EXPECT_EQ(r.status, 1u);
@@ -159,16 +182,17 @@ TEST(Names, AWordWithoutASpellingIsNeverAPattern)
 TEST(NamesFamily, NarrowCommandLineAndNamesReadAsOthers)
 {
     harness::Workspace t("cp");
+    UnixCleanup cleanup{t.dir};
     unix_file(t.dir, "café.txt", "cafe");
     t.folder("xd");
     t.file("xd\\x", "x");
     unix_file(t.path("xd"), "x.", "dot");
-    MappedDrive g('g', t.dir);
-    auto r = run_on("cp", 'g', "caf\xe9.txt copy.txt", false);  // ANSI (1252) bytes
+    MappedDrive t_('t', t.dir);
+    auto r = run_on("cp", 't', "caf\xe9.txt copy.txt", false);  // ANSI (1252) bytes
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(t.read("copy.txt"), "cafe");
 
-    r = run_on("cp", 'g', "-r xd xd2", false);
+    r = run_on("cp", 't', "-r xd xd2", false);
     EXPECT_EQ(r.err, refused("cp", "xd/x.", 123));
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.listing("xd2"), "x");
