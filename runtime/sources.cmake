@@ -5,8 +5,8 @@
 set(norv_layers base io msg fs match start)
 set(norv_runtime_dir ${CMAKE_CURRENT_LIST_DIR})
 
-set(norv_base_pure ctype.cpp format.cpp number.cpp string.cpp)
-set(norv_base_platform errno.cpp heap.cpp platform.cpp process.cpp rootdir.cpp signal.cpp)
+set(norv_base_pure ctype.cpp format.cpp names.cpp number.cpp string.cpp)
+set(norv_base_platform codepage.cpp errno.cpp heap.cpp platform.cpp process.cpp rootdir.cpp signal.cpp)
 set(norv_io_pure openplan.cpp)
 set(norv_io_platform fd.cpp stdio.cpp stream_read.cpp)
 set(norv_msg_pure catread.cpp nlspath.cpp)

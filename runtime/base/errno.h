@@ -31,6 +31,8 @@ enum : int {
     W_INVALID_HANDLE = 6,
     W_NOT_ENOUGH_MEMORY = 8,
     W_INVALID_DATA = 13,
+    W_INVALID_NAME = 123,
+    W_NO_UNICODE_TRANSLATION = 1113,
 };
 
 // The mapping that errno_from_win32 applies to a GetLastError code.

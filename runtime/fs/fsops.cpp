@@ -1,4 +1,5 @@
 #include "runtime/fs/fsops.h"
+#include "runtime/base/names.h"
 #include "runtime/io/openplan.h"
 #include "runtime/base/errno.h"
 #include "runtime/io/fd.h"
@@ -25,6 +26,8 @@ int fail_with(DWORD error)
 template <class Delete>
 int delete_entry(const char *path, Delete remove)
 {
+    if (path_refused(path))
+        return -1;
     DWORD old = GetFileAttributesA(path);
     bool cleared = old != INVALID_FILE_ATTRIBUTES &&
                    (old & (A_READONLY | A_HIDDEN | A_SYSTEM)) &&
@@ -62,6 +65,8 @@ bool set_attributes(const char *path, uint32_t attributes)
 
 int mkdir(const char *path, uint32_t mode)
 {
+    if (path_refused(path))
+        return -1;
     if (!CreateDirectoryA(path, nullptr))
         return errno_from_win32();
     struct stat st;
@@ -84,6 +89,8 @@ int unlink(const char *path)
 
 int chmod(const char *path, uint32_t mode)
 {
+    if (path_refused(path))
+        return -1;
     uint32_t wanted = mode_to_attributes(mode);
     DWORD current = GetFileAttributesA(path);
     if (current == INVALID_FILE_ATTRIBUTES)
@@ -115,6 +122,8 @@ int chmod(const char *path, uint32_t mode)
 
 int utime(const char *path, const struct utimbuf *times)
 {
+    if (path_refused(path))
+        return -1;
     time_t access, modification;
     if (times) {
         access = times->actime;

@@ -1,7 +1,9 @@
 #include "runtime/fs/path.h"
+#include "runtime/base/codepage.h"
 #include "runtime/base/ctype.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
+#include "runtime/base/names.h"
 #include "runtime/base/process.h"
 #include "runtime/base/string.h"
 #include "runtime/base/win32.h"
@@ -13,9 +15,9 @@ namespace {
 enum : int { W_INVALID_DRIVE = 15 };
 
 // The current directory in a fresh heap buffer, or NULL with errno set.
-char *current_directory()
+char *current_directory_copy()
 {
-    DWORD size = GetCurrentDirectoryA(0, nullptr);
+    DWORD size = current_directory(0, nullptr);
     if (size == 0) {
         errno_from_win32();
         return nullptr;
@@ -27,7 +29,7 @@ char *current_directory()
             errno = W_NOT_ENOUGH_MEMORY;
             return nullptr;
         }
-        DWORD got = GetCurrentDirectoryA(size + 1, buffer);
+        DWORD got = current_directory(size + 1, buffer);
         if (got == 0) {
             free(buffer);
             errno_from_win32();
@@ -66,7 +68,7 @@ int drive_of_directory(const char *dir)
 
 int current_drive()
 {
-    char *dir = current_directory();
+    char *dir = current_directory_copy();
     if (!dir)
         return -1;
     int drive = drive_of_directory(dir);
@@ -81,7 +83,7 @@ int current_drive()
 int getcwd_drive(int drive, char *out)
 {
     if (drive == 0) {
-        char *dir = current_directory();
+        char *dir = current_directory_copy();
         if (!dir)
             return -1;
         drive = drive_of_directory(dir) + 1;
@@ -102,7 +104,7 @@ int getcwd_drive(int drive, char *out)
     }
     name[2] = '\0';
     char full[PATH_MAX_ + 1];
-    DWORD got = GetFullPathNameA(name, sizeof full, full, nullptr);
+    DWORD got = full_path_name(name, sizeof full, full);
     if (got == 0)
         return errno_from_win32();
     if (got > PATH_MAX_) {
@@ -122,6 +124,8 @@ int chdir(const char *path)
         errno = W_INVALID_FUNCTION;
         return -1;
     }
+    if (path_refused(path))
+        return -1;
     size_t length = strlen(path);
     if (length > PATH_MAX_) {
         errno = E_NAMETOOLONG;  // cut short it would name another directory
@@ -135,7 +139,7 @@ int chdir(const char *path)
     char now[PATH_MAX_ + 1];
     if (!SetCurrentDirectoryA(work))
         return errno_from_win32();
-    DWORD got = GetCurrentDirectoryA(sizeof now, now);
+    DWORD got = current_directory(sizeof now, now);
     if (got == 0)
         return errno_from_win32();
     if (got > PATH_MAX_) {
@@ -236,7 +240,7 @@ char *volume_root(const char *path)
 {
     if (path && ((path[0] && path[1] == ':') || (is_separator(path[0]) && is_separator(path[1]))))
         return volume_root_on(path, nullptr);
-    char *cwd = current_directory();
+    char *cwd = current_directory_copy();
     if (!cwd)
         return nullptr;
     char *root = volume_root_on(path, cwd);

@@ -3,6 +3,7 @@
 // "<unavail>". Lookups ask the system that owns the file: the server of a
 // network drive or of a UNC name, or the local system.
 #include "runtime/fs/security.h"
+#include "runtime/base/codepage.h"
 #include "runtime/base/ctype.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/format.h"
@@ -219,7 +220,7 @@ const char *path_server(const char *name)
     if (name && ((name[0] && name[1] == ':') || (is_separator(name[0]) && is_separator(name[1]))))
         return server_of(name);
     char cwd[261];
-    DWORD got = GetCurrentDirectoryA(sizeof cwd, cwd);
+    DWORD got = current_directory(sizeof cwd, cwd);
     if (got == 0 || got >= sizeof cwd)
         return nullptr;
     return server_of(cwd);

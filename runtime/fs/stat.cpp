@@ -5,7 +5,9 @@
 // which has the layout of BY_HANDLE_FILE_INFORMATION so that a handle's
 // answer can replace it whole.
 #include "runtime/fs/stat.h"
+#include "runtime/base/codepage.h"
 #include "runtime/base/errno.h"
+#include "runtime/base/names.h"
 #include "runtime/fs/path.h"
 #include "runtime/base/platform.h"
 #include "runtime/fs/security.h"
@@ -197,7 +199,7 @@ uint32_t drive_number(const char *name)
     if (drive >= 0)
         return uint32_t(drive);
     char cwd[PATH_MAX_ + 1];
-    DWORD got = GetCurrentDirectoryA(sizeof cwd, cwd);
+    DWORD got = current_directory(sizeof cwd, cwd);
     if (got == 0 || got > PATH_MAX_)
         return 0;
     return uint32_t(drive_of_directory(cwd) + 1);
@@ -262,10 +264,12 @@ int stat(const char *path, struct stat *st)
         errno = W_FILE_NOT_FOUND;
         return -1;
     }
+    if (path_refused(path))
+        return -1;
     // Room for the 259 characters a full name may have, the separator the
     // lookup adds to a directory, and the terminator.
     char full[PATH_MAX_ + 2];
-    DWORD got = GetFullPathNameA(path, PATH_MAX_, full, nullptr);
+    DWORD got = full_path_name(path, PATH_MAX_, full);
     if (got == 0)
         return errno_from_win32();
     if (got >= PATH_MAX_) {
@@ -285,6 +289,8 @@ int stat(const char *path, struct stat *st)
 
 int stat_dirent(const char *dir, size_t dir_length, const WIN32_FIND_DATAA *entry, struct stat *st)
 {
+    if (path_refused(entry->cFileName))
+        return -1;
     size_t name_length = strlen(entry->cFileName);
     if (dir_length + name_length > 258) {
         errno = E_NAMETOOLONG;
@@ -302,7 +308,7 @@ int stat_dirent(const char *dir, size_t dir_length, const WIN32_FIND_DATAA *entr
 
 int file_exists(const char *name)
 {
-    return name && GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+    return name && !path_fault(name) && GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace norv

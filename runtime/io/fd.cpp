@@ -1,4 +1,6 @@
 #include "runtime/io/fd.h"
+#include "runtime/base/codepage.h"
+#include "runtime/base/names.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
 #include "runtime/base/mode.h"
@@ -102,6 +104,8 @@ int umask(int mask)
 
 int open(const char *name, int flags, int mode)
 {
+    if (path_refused(name))
+        return -1;
     OpenPlan plan = plan_open(name, flags, is_win95());
     if (!share_mode)
         share_mode = FILE_SHARE_READ | FILE_SHARE_WRITE | (is_win95() ? 0 : FILE_SHARE_DELETE);
@@ -111,9 +115,9 @@ int open(const char *name, int flags, int mode)
     const char *path = plan.name;
     char *full = nullptr;
     if (plan.wants_full_path) {
-        DWORD need = GetFullPathNameA(path, 0, nullptr, nullptr);
+        DWORD need = full_path_name(path, 0, nullptr);
         if (need && (full = static_cast<char *>(malloc(need)))) {
-            DWORD got = GetFullPathNameA(path, need, full, nullptr);
+            DWORD got = full_path_name(path, need, full);
             if (got && got < need)
                 path = full;
         }

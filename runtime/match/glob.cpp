@@ -8,6 +8,7 @@
 // (no wildcard left) is stored, after an existence check where one is
 // needed. The paths one call adds are sorted by byte values at the end.
 #include "runtime/match/glob.h"
+#include "runtime/base/names.h"
 #include "runtime/fs/dirent.h"
 #include "runtime/base/errno.h"
 #include "runtime/base/heap.h"
@@ -187,7 +188,7 @@ int expand(Walk &w, size_t component, const char *pattern, size_t pattern_length
     size_t rest_length = strlen(rest);
     int r = 0;
     while (struct dirent *e = readdir(dir)) {
-        if (pattern_execute(compiled, e->d_name) != PM_MATCH)
+        if (path_fault(e->d_name) || pattern_execute(compiled, e->d_name) != PM_MATCH)
             continue;
         size_t n = strlen(e->d_name);
         if (!reserve(w, component + n + rest_length + 2)) {  // NUL and a "/" mark

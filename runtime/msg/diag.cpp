@@ -1,6 +1,8 @@
 #include "runtime/msg/diag.h"
 #include "runtime/msg/catalog.h"
 #include "runtime/base/errno.h"
+#include "runtime/base/format.h"
+#include "runtime/base/names.h"
 #include "runtime/msg/strerror.h"
 #include "runtime/base/process.h"
 #include "runtime/io/stdio.h"
@@ -14,6 +16,22 @@ int put_name()
     return utility_name ? fprintf(stderr, "%s: ", utility_name) : 0;
 }
 
+// The formatted text on stderr, with the names the runtime marked (see
+// names.h) shown as a reader can take them: "?" for what cannot be spelled.
+void shown_on_stderr(FormatSink &, const char *text, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (char c = shown_char(text[i]))
+            putc(c, stderr);
+}
+
+int vprint(const char *format, va_list args)
+{
+    FormatSink sink;
+    sink.more = shown_on_stderr;
+    return format_to(sink, format, args);
+}
+
 } // namespace
 
 int report_message(const char *format, ...)
@@ -22,7 +40,7 @@ int report_message(const char *format, ...)
     int count = put_name();
     va_list args;
     va_start(args, format);
-    count += vfprintf(stderr, msg_string(format), args);
+    count += vprint(msg_string(format), args);
     va_end(args);
     errno = saved;
     return count;
@@ -34,7 +52,7 @@ int report_warning(const char *format, ...)
     put_name();
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, msg_string(format), args);
+    vprint(msg_string(format), args);
     va_end(args);
     int result = putc('\n', stderr);
     errno = saved;
@@ -47,7 +65,7 @@ int report_error(const char *format, ...)
     int count = put_name();
     va_list args;
     va_start(args, format);
-    count += vfprintf(stderr, format, args);
+    count += vprint(format, args);
     va_end(args);
     // The system text comes last: for the runtime's own codes it is a
     // catalog lookup, which may reuse the buffer the format came from.
@@ -70,7 +88,7 @@ void report_fatal(const char *format, ...)
         ++text;
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, text, args);
+    vprint(text, args);
     va_end(args);
     if (with_system_text) {
         const char *system = strerror(saved);

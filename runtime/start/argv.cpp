@@ -2,19 +2,22 @@
 
 namespace norv {
 
-int split_command_line(const char *cmdline, char *scratch, WordSink sink, void *ctx)
+namespace {
+
+template <class Char, class Sink>
+int split(const Char *cmdline, Char *scratch, Sink sink, void *ctx)
 {
-    const char *p = cmdline;
+    const Char *p = cmdline;
     for (;;) {
         while (*p == ' ' || *p == '\t')
             ++p;
         if (!*p)
             return 0;
-        char *out = scratch;
-        char quote = 0;
+        Char *out = scratch;
+        Char quote = 0;
         int wildcards = 0;
         for (; *p; ++p) {
-            char c = *p;
+            Char c = *p;
             if (!quote) {
                 if (c == ' ' || c == '\t') {
                     ++p;
@@ -39,6 +42,19 @@ int split_command_line(const char *cmdline, char *scratch, WordSink sink, void *
         if (int r = sink(ctx, scratch, wildcards))
             return r;
     }
+}
+
+} // namespace
+
+int split_command_line(const char *cmdline, char *scratch, WordSink sink, void *ctx)
+{
+    return split(cmdline, scratch, sink, ctx);
+}
+
+int split_command_line(const char16_t *cmdline, char16_t *scratch, WideWordSink sink,
+                       void *ctx)
+{
+    return split(cmdline, scratch, sink, ctx);
 }
 
 } // namespace norv

@@ -1,10 +1,13 @@
 #include "runtime/start/startup.h"
 #include "runtime/start/argv.h"
+#include "runtime/base/codepage.h"
 #include "runtime/base/ctype.h"
 #include "runtime/io/fd.h"
 #include "runtime/match/glob.h"
 #include "runtime/base/heap.h"
+#include "runtime/base/names.h"
 #include "runtime/base/number.h"
+#include "runtime/base/platform.h"
 #include "runtime/base/process.h"
 #include "runtime/base/string.h"
 #include "runtime/base/win32.h"
@@ -132,14 +135,132 @@ void scan_environment(const char *env, EnvScan *s)
     }
 }
 
+// ---- environment in the file functions' code page -------------------------
+
+size_t block_length(const char *block)
+{
+    const char *e = block;
+    while (*e)
+        e += strlen(e) + 1;
+    return size_t(e - block) + 1;
+}
+
+// The environment block converted exactly into the OEM code page, from its
+// wide form on the NT family and from the ANSI one on the Windows 95 family;
+// a character that cannot be spelled stays NAME_UNSPELLABLE. The "~" entries
+// are the parent's bytes and are taken as they are.
+char *environment_block()
+{
+    char *ansi = GetEnvironmentStringsA();
+    if (!ansi)
+        startup_failed();
+    wchar_t *wide = is_win95() ? nullptr : GetEnvironmentStringsW();
+    size_t wide_units = 0;
+    if (wide)
+        for (const wchar_t *w = wide; *w || w[1]; ++w)
+            ++wide_units;
+    size_t ansi_bytes = block_length(ansi);
+    if (wide_units + ansi_bytes > 0x10000000)
+        startup_failed();
+    size_t size = 2 * (wide_units + ansi_bytes) + 2;
+    char *block = alloc_vector<char>(size);
+    char *out = block;
+    const wchar_t *w = wide;
+    for (const char *a = ansi; *a; a += strlen(a) + 1) {
+        size_t a_len = strlen(a);
+        int w_len = 0;
+        if (w)
+            while (w[w_len])
+                ++w_len;
+        int room = int(size - size_t(out - block) - 1);
+        bool exact;
+        int n;
+        if (*a == '~') {
+            memcpy(out, a, a_len + 1);
+            n = int(a_len);
+        } else if (w) {
+            n = oem_from_wide(w, w_len, out, room, &exact);
+        } else {
+            n = oem_from_ansi(a, int(a_len), out, room, &exact);
+        }
+        if (n < 0)
+            startup_failed();
+        out += n + 1;
+        if (w)
+            w += w_len + 1;
+    }
+    *out = 0;
+    if (wide)
+        FreeEnvironmentStringsW(wide);
+    FreeEnvironmentStringsA(ansi);
+    return block;
+}
+
 // ---- argument vector from the command line ----------------------------------
 
-int add_word(void *ctx, const char *word, int wildcards)
+struct Words {
+    glob_t vector;
+    char *oem;  // the current word in the OEM code page
+    int oem_size;
+};
+
+// A word is expanded only when it has an unquoted wildcard and every
+// character of it could be spelled: an unspellable one is never a pattern,
+// and the word is passed on literally.
+int add_converted(Words *w, int n, bool exact, int wildcards)
 {
-    glob_t *g = static_cast<glob_t *>(ctx);
-    if (wildcards)
-        return glob(word, GLOB_APPEND | GLOB_NOCHECK, nullptr, g) ? -1 : 0;
-    return glob_append(g, word);
+    if (n < 0)
+        return -1;
+    if (wildcards && exact)
+        return glob(w->oem, GLOB_APPEND | GLOB_NOCHECK, nullptr, &w->vector) ? -1 : 0;
+    return glob_append(&w->vector, w->oem);
+}
+
+int add_wide_word(void *ctx, const char16_t *word, int wildcards)
+{
+    Words *w = static_cast<Words *>(ctx);
+    bool exact;
+    int n = oem_from_wide(reinterpret_cast<const wchar_t *>(word), -1, w->oem, w->oem_size, &exact);
+    return add_converted(w, n, exact, wildcards);
+}
+
+int add_ansi_word(void *ctx, const char *word, int wildcards)
+{
+    Words *w = static_cast<Words *>(ctx);
+    bool exact;
+    int n = oem_from_ansi(word, -1, w->oem, w->oem_size, &exact);
+    return add_converted(w, n, exact, wildcards);
+}
+
+// Splits the command line (the wide one on the NT family, so that only a
+// real quotation mark quotes) into the argument vector.
+void split_into(glob_t *out, const char *narrow, const wchar_t *wide)
+{
+    size_t units = wide ? 0 : strlen(narrow);
+    if (wide)
+        while (wide[units])
+            ++units;
+    if (units > 0x10000000)
+        startup_failed();
+    Words w;
+    w.oem_size = int(2 * units + 1);
+    w.oem = alloc_vector<char>(size_t(w.oem_size));
+    int r;
+    if (glob_init(&w.vector, 8) < 0)
+        startup_failed();
+    if (wide) {
+        char16_t *scratch = alloc_vector<char16_t>(units + 1);
+        r = split_command_line(reinterpret_cast<const char16_t *>(wide), scratch, add_wide_word, &w);
+        free(scratch);
+    } else {
+        char *scratch = alloc_vector<char>(units + 1);
+        r = split_command_line(narrow, scratch, add_ansi_word, &w);
+        free(scratch);
+    }
+    if (r != 0 || glob_append(&w.vector, nullptr) < 0)
+        startup_failed();
+    free(w.oem);
+    *out = w.vector;
 }
 
 LONG WINAPI end_on_exception(EXCEPTION_POINTERS *ep)
@@ -159,12 +280,18 @@ void _main()
     SetFileApisToOEM();
 
     const char *cmdline = GetCommandLineA();
-    const char *first_blank = cmdline + strcspn(cmdline, " \t");
-    bool announced = *first_blank == '\t';
+    const wchar_t *wide_cmdline = is_win95() ? nullptr : GetCommandLineW();
+    bool announced;
+    if (wide_cmdline) {
+        const wchar_t *p = wide_cmdline;
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+        announced = *p == '\t';
+    } else {
+        announced = cmdline[strcspn(cmdline, " \t")] == '\t';
+    }
 
-    char *env = GetEnvironmentStringsA();
-    if (!env)
-        startup_failed();
+    char *env = environment_block();
     EnvScan scan;
     scan_environment(env, &scan);
 
@@ -214,16 +341,11 @@ void _main()
 
     if (source == FROM_COMMAND_LINE) {
         glob_t words;
-        char *scratch = static_cast<char *>(malloc(strlen(cmdline) + 1));
-        if (!scratch || glob_init(&words, 8) < 0 ||
-            split_command_line(cmdline, scratch, add_word, &words) != 0 ||
-            glob_append(&words, nullptr) < 0)
-            startup_failed();
-        free(scratch);
+        split_into(&words, cmdline, wide_cmdline);
         argv = words.gl_pathv;
         argc = (int)words.gl_pathc - 1;
     }
-    FreeEnvironmentStringsA(env);
+    free(env);
     exit(main(argc, argv, environ));
 }
 

@@ -12,6 +12,18 @@ namespace harness {
 
 namespace {
 
+std::wstring utf8_wide(const std::string &s)
+{
+    std::wstring w(s.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), w.data(), (int)w.size());
+    w.resize(n > 0 ? n : 0);
+    return w;
+}
+
+} // namespace
+
+namespace {
+
 std::string win_path(std::string p)
 {
     for (char &c : p)
@@ -93,6 +105,15 @@ bool Workspace::exists(const std::string &name) const
     return GetFileAttributesA(path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+Result Workspace::run_wide(const std::string &words) const
+{
+    Run how;
+    how.command_line = program + " " + words;
+    how.cwd = dir;
+    how.wide = true;
+    return harness::run(harness::program(program.c_str()), how);
+}
+
 Result Workspace::run(const std::string &words, const std::string &input) const
 {
     Run how;
@@ -150,9 +171,16 @@ Result run(const std::string &exe, const Run &how)
         if (attempt)
             Sleep(50);
         std::string cmd = how.command_line;
-        ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
-                            how.arg_block ? CREATE_SUSPENDED : 0, block.data(),
-                            how.cwd.empty() ? nullptr : how.cwd.c_str(), &si, &pi);
+        if (how.wide) {
+            std::wstring wcmd = utf8_wide(cmd), wexe = utf8_wide(exe), wcwd = utf8_wide(how.cwd);
+            ok = CreateProcessW(wexe.c_str(), wcmd.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                                how.cwd.empty() ? nullptr : wcwd.c_str(),
+                                reinterpret_cast<STARTUPINFOW *>(&si), &pi);
+        } else {
+            ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                                how.arg_block ? CREATE_SUSPENDED : 0, block.data(),
+                                how.cwd.empty() ? nullptr : how.cwd.c_str(), &si, &pi);
+        }
         if (!ok && GetLastError() != ERROR_INTERNAL_ERROR)
             break;
     }

@@ -26,6 +26,9 @@ struct Run {
     std::optional<uint32_t> arg_block_argc;  // a count other than the strings'.
     std::string norvargs_override;     // non-empty: this text instead of the handle
     uint32_t timeout_ms = 60000;
+    // The command line and folder as UTF-8, started through CreateProcessW:
+    // a wide command line, as a console hands it over.
+    bool wide = false;
 };
 
 struct Result {
@@ -59,6 +62,8 @@ struct Workspace {
     void folder(const std::string &name) const { CreateDirectoryA(path(name).c_str(), nullptr); }
     bool exists(const std::string &name) const;
     Result run(const std::string &words, const std::string &input = "") const;
+    // The same with UTF-8 words on a wide command line.
+    Result run_wide(const std::string &words) const;
 
     // The helpers of support/files.h on names inside the workspace.
     std::string read(const std::string &name) const { return support::read_file(path(name)); }
