@@ -149,6 +149,17 @@ int finish(Walk &w, size_t len, Reached how)
     return store(w.g, w.path);
 }
 
+// Hands a refused entry's path and fault to the error function: true when
+// it says to stop.
+bool refused_entry(Walk &w, size_t component, const char *name)
+{
+    size_t n = strlen(name);
+    if (!reserve(w, component + n + 1))
+        return false;
+    memcpy(w.path + component, name, n + 1);
+    return w.errfunc(w.path, path_fault(w.path)) != 0;
+}
+
 // Lists the directory path[0, component) and walks on below every entry
 // that the component's pattern, pattern[0, pattern_length), accepts; `rest`
 // is the pattern after the component.
@@ -188,6 +199,17 @@ int expand(Walk &w, size_t component, const char *pattern, size_t pattern_length
     size_t rest_length = strlen(rest);
     int r = 0;
     while (struct dirent *e = readdir(dir)) {
+        if (e->d_name[0] == NAME_REFUSED) {
+            // An entry the system would take for another name (or that
+            // cannot be spelled) never matches; one the pattern would have
+            // matched as listed goes to the error function.
+            if (w.errfunc && pattern_execute(compiled, e->d_name + 1) == PM_MATCH &&
+                refused_entry(w, component, e->d_name)) {
+                r = GLOB_ABORTED;
+                break;
+            }
+            continue;
+        }
         if (path_fault(e->d_name) || pattern_execute(compiled, e->d_name) != PM_MATCH)
             continue;
         size_t n = strlen(e->d_name);

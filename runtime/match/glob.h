@@ -35,8 +35,10 @@ enum : int {
 };
 
 // Called with a directory that cannot be opened (as the pattern spells it,
-// with its separator; empty for the current directory) and errno; a
-// nonzero answer stops the expansion.
+// with its separator; empty for the current directory) and errno, and with
+// the path of a listed entry the pattern matches but that never matches
+// because it cannot be handed on (marked as names.h says) and the error
+// every use of it gives; a nonzero answer stops the expansion.
 using glob_errfunc = int (*)(const char *dir, int error);
 
 // 0, or GLOB_ABORTED, GLOB_NOSPACE, GLOB_NOMATCH.

@@ -2,15 +2,18 @@
 #include "runtime/start/argv.h"
 #include "runtime/base/codepage.h"
 #include "runtime/base/ctype.h"
+#include "runtime/base/errno.h"
 #include "runtime/io/fd.h"
 #include "runtime/match/glob.h"
 #include "runtime/base/heap.h"
 #include "runtime/base/names.h"
+#include "runtime/base/pathchar.h"
 #include "runtime/base/number.h"
 #include "runtime/base/platform.h"
 #include "runtime/base/process.h"
 #include "runtime/base/string.h"
 #include "runtime/base/win32.h"
+#include "runtime/msg/diag.h"
 
 namespace norv {
 
@@ -198,6 +201,40 @@ char *environment_block()
 
 // ---- argument vector from the command line ----------------------------------
 
+// Entries a wildcard would have matched but that cannot be handed on (see
+// names.h): never matched, reported before main runs, and a run that
+// otherwise succeeds fails.
+glob_t refused_entries;
+
+int note_refused(const char *path, int)
+{
+    if (path_fault(path) != 0 &&
+        (refused_entries.gl_pathv || glob_init(&refused_entries, 4) == 0))
+        glob_append(&refused_entries, path);
+    return 0;  // a directory that cannot be read is passed over, as ever
+}
+
+// Reports the refused entries under the program's name as its command line
+// gives it (the base name without an extension): main names the utility
+// only later.
+void report_refused(const char *program)
+{
+    if (!refused_entries.gl_pathc)
+        return;
+    const char *base = program;
+    for (const char *p = program; *p; ++p)
+        if (is_separator(*p) || *p == ':')
+            base = p + 1;
+    char *name = copy_or_fail(base);
+    if (char *dot = strrchr(name, '.'))
+        *dot = 0;
+    utility_name = name;
+    for (size_t i = 0; i < refused_entries.gl_pathc; ++i) {
+        errno = path_fault(refused_entries.gl_pathv[i]);
+        report_error("%s", refused_entries.gl_pathv[i]);
+    }
+}
+
 struct Words {
     glob_t vector;
     char *oem;  // the current word in the OEM code page
@@ -212,7 +249,7 @@ int add_converted(Words *w, int n, bool exact, int wildcards)
     if (n < 0)
         return -1;
     if (wildcards && exact)
-        return glob(w->oem, GLOB_APPEND | GLOB_NOCHECK, nullptr, &w->vector) ? -1 : 0;
+        return glob(w->oem, GLOB_APPEND | GLOB_NOCHECK, note_refused, &w->vector) ? -1 : 0;
     return glob_append(&w->vector, w->oem);
 }
 
@@ -346,7 +383,10 @@ void _main()
         argc = (int)words.gl_pathc - 1;
     }
     free(env);
-    exit(main(argc, argv, environ));
+    if (argc > 0)
+        report_refused(argv[0]);
+    int status = main(argc, argv, environ);
+    exit(status == 0 && refused_entries.gl_pathc ? 1 : status);
 }
 
 } // namespace norv

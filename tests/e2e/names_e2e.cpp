@@ -197,6 +197,14 @@ TEST(NamesFamily, NarrowCommandLineAndNamesReadAsOthers)
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(t.listing("xd2"), "x");
     EXPECT_EQ(t.read("xd2\\x"), "x");
+
+    // A wildcard never matches it: the entry is reported before the
+    // program runs, the rest is copied, and the run fails.
+    t.folder("w");
+    r = run_on("cp", 't', "xd/x* w", false);
+    EXPECT_EQ(r.err, support::error_line("cp", "xd/x.", 123));
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(t.listing("w"), "x");
 }
 
 } // namespace
