@@ -5,6 +5,7 @@
 #include "copyrules.h"
 #include "syscopy.h"
 
+#include "runtime/base/codepage.h"
 #include "runtime/base/ctype.h"
 #include "runtime/fs/dostime.h"
 #include "runtime/base/errno.h"
@@ -364,8 +365,7 @@ int remove_checked(const char *path, bool folder)
 char *canonical_path(const char *path, char *buffer)
 {
     char full[PATH_MAX_ + 1];
-    char *part;
-    DWORD n = GetFullPathNameA(path, PATH_MAX_, full, &part);
+    DWORD n = full_path_name(path, PATH_MAX_, full);
     if (n > 0 && n < PATH_MAX_) {
         DWORD flags;
         char *root = volume_root(full);

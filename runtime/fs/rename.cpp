@@ -1,6 +1,7 @@
 // rename and access on the system: MoveFileA with the families' retries,
 // an old target kept aside until the new name is taken.
 #include "runtime/fs/rename.h"
+#include "runtime/base/codepage.h"
 #include "runtime/base/ctype.h"
 #include "runtime/base/errno.h"
 #include "runtime/fs/fsops.h"
@@ -122,9 +123,8 @@ DWORD respell(const char *existing, const char *new_name)
 bool names_differ_only_in_case(const char *a, const char *b)
 {
     char x[PATH_MAX_ + 1], y[PATH_MAX_ + 1];
-    char *part;
-    DWORD n = GetFullPathNameA(a, sizeof x, x, &part);
-    DWORD m = GetFullPathNameA(b, sizeof y, y, &part);
+    DWORD n = full_path_name(a, sizeof x, x);
+    DWORD m = full_path_name(b, sizeof y, y);
     if (!n || n >= sizeof x || !m || m >= sizeof y)
         return false;
     return strcmp(x, y) != 0 && strcasecmp(x, y) == 0 && same_entry(a, b);
