@@ -256,6 +256,17 @@ TEST(Cp, InteractiveAnswers)
     auto r = t.run("-i s fresh", "");
     EXPECT_EQ(r.err, "");  // nothing to replace, nothing asked
     EXPECT_EQ(t.read("fresh"), "new");
+    // A target kept at "no" is no target of this run: the next source of
+    // that name is asked about, not refused.
+    for (const char *x : {"a", "b", "dir"})
+        t.folder(x);
+    t.file("a\\x", "a");
+    t.file("b\\x", "b");
+    t.file("dir\\x", "old");
+    r = t.run("-i a\\x b\\x dir", "n\ny\n");
+    EXPECT_EQ(r.err, "dir/x? dir/x? ");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("dir\\x"), "b");
 }
 
 TEST(Cp, RemovableCopyMakesParentsAndReplaces)
