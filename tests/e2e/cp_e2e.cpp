@@ -203,7 +203,8 @@ TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
 }
 
 // A source that cannot be read is no reason to delete the target: one
-// locked by another handle, and one without Unix read permission.
+// locked by another handle (with -f's retry and with -c's delete first),
+// and one without Unix read permission.
 TEST(Cp, ForceNeverDeletesTheTargetForALockedSource)
 {
     harness::Workspace t("cp");
@@ -214,12 +215,13 @@ TEST(Cp, ForceNeverDeletesTheTargetForALockedSource)
     HANDLE lock = CreateFileA(t.path("s").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                               nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    for (const char *target : {"t", "ro"}) {
-        auto r = t.run(std::string("-f s ") + target);
-        EXPECT_EQ(r.err, t.error_line(std::string("Error copying file s to ") + target,
-                                      ERROR_SHARING_VIOLATION)) << target;
-        EXPECT_EQ(r.status, 1u);
-        EXPECT_EQ(t.read(target), "old") << target;
+    for (const char *run : {"-f s t", "-f s ro", "-c s t"}) {
+        std::string target = std::string(run).substr(5);
+        auto r = t.run(run);
+        EXPECT_EQ(r.err, t.error_line("Error copying file s to " + target,
+                                      ERROR_SHARING_VIOLATION)) << run;
+        EXPECT_EQ(r.status, 1u) << run;
+        EXPECT_EQ(t.read(target), "old") << run;
     }
     CloseHandle(lock);
 }
