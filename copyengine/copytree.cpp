@@ -146,6 +146,14 @@ int enter_directory(const char *path, const struct stat *rec, const char *target
     set_fresh(nullptr);
     if (tree_move && !link_root[0] &&
         folder_visit(folder_is_link(path), false, true) == FolderVisit::CopyThrough) {
+        // Made again as a link where the system can: then only the source
+        // link goes; else its contents are copied through.
+        if (!exists && make_folder_link(target, path)) {
+            if (remove_checked(path, true) == 0)
+                return WALK_SKIP;
+            report_error(msg_lookup(246, "cannot rmdir \"%s\"", "E pathname"), path);
+            return WALK_SKIP_FAILED;
+        }
         size_t length = strlen(path);
         if (length < sizeof link_root)
             memcpy(link_root, path, length + 1);
