@@ -23,7 +23,7 @@ mkdir "$work/eio" "$work/out"
 /usr/bin/python3 "$here/eio_fs.py" "$work/eio" >"$work/fuse.log" 2>&1 &
 server=$!
 link=$wine_dir/$family/dosdevices/r:
-trap 'rm -f "$link"; umount "$work/eio" 2>/dev/null; kill $server 2>/dev/null; wait $server; rm -rf "$work"' EXIT
+trap 'rm -f "$link"; umount "$work/eio" 2>/dev/null || umount -l "$work/eio" 2>/dev/null; kill $server 2>/dev/null; wait $server; rm -rf "$work"' EXIT
 for _ in $(seq 50); do
   mountpoint -q "$work/eio" && break
   kill -0 $server 2>/dev/null || break
