@@ -102,7 +102,8 @@ int leave_directory(const char *path, struct stat *rec, const char *target, bool
 }
 
 // One source file (or, for mv, any entry) through the program's step. A
-// target this run has made is never replaced; a target the step found
+// target this run has written is never replaced (one the user kept is not
+// one of them); a target the step found
 // where none was expected is taken as an existing one and the step run
 // again; below a folder link a move copies.
 int run_step(const char *source, const struct stat *st, const char *target,
@@ -126,6 +127,8 @@ int run_step(const char *source, const struct stat *st, const char *target,
                          target);
             return 1;
         }
+        if (r == COPY_DECLINED)
+            return 0;
         if (r == 0)
             note_made(target, source);
         return r;
@@ -143,6 +146,14 @@ int enter_directory(const char *path, const struct stat *rec, const char *target
     set_fresh(nullptr);
     if (tree_move && !link_root[0] &&
         folder_visit(folder_is_link(path), false, true) == FolderVisit::CopyThrough) {
+        // Made again as a link where the system can: then only the source
+        // link goes; else its contents are copied through.
+        if (!exists && make_folder_link(target, path)) {
+            if (remove_checked(path, true) == 0)
+                return WALK_SKIP;
+            report_error(msg_lookup(246, "cannot rmdir \"%s\"", "E pathname"), path);
+            return WALK_SKIP_FAILED;
+        }
         size_t length = strlen(path);
         if (length < sizeof link_root)
             memcpy(link_root, path, length + 1);

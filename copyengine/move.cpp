@@ -156,7 +156,7 @@ int move_entry(const char *source, const struct stat *st, const char *target,
         if (!(copy_options & COPY_FORCE) &&
             ((copy_options & COPY_INTERACTIVE) || (stdin_is_terminal && access(target, 2) != 0)) &&
             ask_yes(target, "? ") != 1)
-            return 0;
+            return COPY_DECLINED;
     }
     errno = 0;
     if (rename(source, target) == 0)

@@ -33,7 +33,9 @@ extern bool copy_force_retries;
 
 // The program's per-file step (cp's copy step, mv's move_entry): source,
 // its status with the compressed and archive bits cleared, target, target
-// status or NULL. 0, 1 or 2 as copy_file.
+// status or NULL. 0, 1 or 2 as copy_file, or COPY_DECLINED when the user
+// kept the existing target (nothing written; the run counts it as done).
+enum : int { COPY_DECLINED = 4 };
 using PerFileStep = int (*)(const char *source, const struct stat *st, const char *target,
                             const struct stat *target_st);
 

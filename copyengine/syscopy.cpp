@@ -333,6 +333,40 @@ bool folder_is_link(const char *path)
     return (found.dwFileAttributes & link) == link;
 }
 
+bool make_folder_link(const char *link, const char *existing)
+{
+    if (is_win95())
+        return false;
+    using CreateLink = BOOLEAN(WINAPI *)(LPCSTR, LPCSTR, DWORD);
+    using FinalPath = DWORD(WINAPI *)(HANDLE, LPSTR, DWORD, DWORD);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    CreateLink create = reinterpret_cast<CreateLink>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "CreateSymbolicLinkA")));
+    FinalPath final_path = reinterpret_cast<FinalPath>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetFinalPathNameByHandleA")));
+    if (!create || !final_path)
+        return false;
+    char folder[MAX_PATH + 8];
+    DWORD length;
+    {
+        ScopedHandle h(CreateFileA(existing, 0, share_all(), nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!h.valid())
+            return false;
+        length = final_path(h.get(), folder, sizeof folder, 0);
+    }
+    if (!length || length >= sizeof folder)
+        return false;
+    const DWORD directory_link = 1;  // SYMBOLIC_LINK_FLAG_DIRECTORY
+    if (create(link, folder, directory_link) && folder_is_link(link) &&
+        file_identity_equal(link, existing) == 1)
+        return true;
+    DWORD made = GetFileAttributesA(link);
+    if (made != INVALID_FILE_ATTRIBUTES)
+        remove_checked(link, (made & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    return false;
+}
+
 int remove_checked(const char *path, bool folder)
 {
     // The name may afterwards reach another file (a case variant on a

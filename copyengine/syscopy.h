@@ -42,6 +42,13 @@ bool file_identity(const char *path, FileIdentity *id);
 // folder; under Wine a Unix link to a folder).
 bool folder_is_link(const char *path);
 
+// Makes `link` a folder link to the folder the link `existing` leads to:
+// NT family only, with CreateSymbolicLinkA and GetFinalPathNameByHandleA
+// where the system has them. True only when a link reaching that folder is
+// there afterwards (some systems answer success and make nothing); what a
+// call made that is no such link is taken away again.
+bool make_folder_link(const char *link, const char *existing);
+
 // unlink or rmdir, believed only when the name is gone afterwards (some
 // systems report success for a delete they refused). 0, or -1 with errno.
 int remove_checked(const char *path, bool folder);

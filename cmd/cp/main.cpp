@@ -27,7 +27,7 @@ int copy_step(const char *source, const struct stat *st, const char *target,
         return 1;
     }
     if ((copy_options & COPY_INTERACTIVE) && target_st && ask_yes(target, "? ") != 1)
-        return 0;
+        return COPY_DECLINED;
     return copy_file(source, st, target, target_st);
 }
 

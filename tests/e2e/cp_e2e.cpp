@@ -203,7 +203,8 @@ TEST(Cp, ReadOnlyTargetIsReplacedOnlyWithForce)
 }
 
 // A source that cannot be read is no reason to delete the target: one
-// locked by another handle, and one without Unix read permission.
+// locked by another handle (with -f's retry and with -c's delete first),
+// and one without Unix read permission.
 TEST(Cp, ForceNeverDeletesTheTargetForALockedSource)
 {
     harness::Workspace t("cp");
@@ -214,12 +215,13 @@ TEST(Cp, ForceNeverDeletesTheTargetForALockedSource)
     HANDLE lock = CreateFileA(t.path("s").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                               nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    for (const char *target : {"t", "ro"}) {
-        auto r = t.run(std::string("-f s ") + target);
-        EXPECT_EQ(r.err, t.error_line(std::string("Error copying file s to ") + target,
-                                      ERROR_SHARING_VIOLATION)) << target;
-        EXPECT_EQ(r.status, 1u);
-        EXPECT_EQ(t.read(target), "old") << target;
+    for (const char *run : {"-f s t", "-f s ro", "-c s t"}) {
+        std::string target = std::string(run).substr(5);
+        auto r = t.run(run);
+        EXPECT_EQ(r.err, t.error_line("Error copying file s to " + target,
+                                      ERROR_SHARING_VIOLATION)) << run;
+        EXPECT_EQ(r.status, 1u) << run;
+        EXPECT_EQ(t.read(target), "old") << run;
     }
     CloseHandle(lock);
 }
@@ -256,6 +258,17 @@ TEST(Cp, InteractiveAnswers)
     auto r = t.run("-i s fresh", "");
     EXPECT_EQ(r.err, "");  // nothing to replace, nothing asked
     EXPECT_EQ(t.read("fresh"), "new");
+    // A target kept at "no" is no target of this run: the next source of
+    // that name is asked about, not refused.
+    for (const char *x : {"a", "b", "dir"})
+        t.folder(x);
+    t.file("a\\x", "a");
+    t.file("b\\x", "b");
+    t.file("dir\\x", "old");
+    r = t.run("-i a\\x b\\x dir", "n\ny\n");
+    EXPECT_EQ(r.err, "dir/x? dir/x? ");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(t.read("dir\\x"), "b");
 }
 
 TEST(Cp, RemovableCopyMakesParentsAndReplaces)
