@@ -44,8 +44,7 @@ bool grow()
         table = old;
         return false;
     }
-    memset(table, 0, wanted * sizeof *table);
-    capacity = wanted;
+    capacity = wanted;  // the heap's blocks come zero-filled: every slot empty
     for (size_t i = 0; i < old_capacity; ++i)
         if (old[i].key)
             *slot(old[i].key) = old[i];
